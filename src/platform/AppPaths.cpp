@@ -1,0 +1,39 @@
+#include "AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace AppPaths {
+
+QString exeDir() {
+    QString d = QCoreApplication::applicationDirPath();
+    if (!d.endsWith('/')) d += '/';
+    return d;
+}
+
+QString configDir() {
+    QString d = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (d.isEmpty()) d = QDir::homePath() + QStringLiteral("/.config");
+    return d + QStringLiteral("/Tarvel/");
+}
+
+QString optionsFile(const QString& installDir) {
+    const QString installed = installDir + QStringLiteral("Tarvel.ini");
+    const QFileInfo dirInfo(installDir);
+    const QFileInfo fileInfo(installed);
+    const bool writable = dirInfo.isWritable() && (!fileInfo.exists() || fileInfo.isWritable());
+    if (writable) return installed;
+
+    const QString user = configDir() + QStringLiteral("Tarvel.ini");
+    if (!QFileInfo::exists(user)) {
+        QDir().mkpath(configDir());
+        QFile::copy(installed, user);
+        QFile::setPermissions(user, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    return user;
+}
+
+} // namespace AppPaths

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Where Tarvel's files are. The installation data (skins, cursors, the installed Tarvel.ini) sits beside
+// the executable; settings live there too unless that folder is read-only (a system-wide install), in which
+// case they move to the user's configuration folder, seeded from the installed file.
+namespace AppPaths {
+
+// The executable's folder with a trailing "/".
+QString exeDir();
+// The user's configuration folder for Tarvel ($XDG_CONFIG_HOME/Tarvel), with a trailing "/".
+QString configDir();
+// The options file to read and write, given the folder holding the installed one.
+QString optionsFile(const QString& installDir);
+inline QString optionsFile() { return optionsFile(exeDir()); }
+
+} // namespace AppPaths

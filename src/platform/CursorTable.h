@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QCursor>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <optional>
+
+#include "AniCursor.h"
+
+// The program's cursor list: 16 animated cursors at indices 1-16, loaded from the "img" folder, and the one
+// application-wide cursor that overrides every widget's own.
+class CursorTable : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int Count = 16;
+    static constexpr int Arrow = -2;     // the standard arrow
+    static constexpr int Hourglass = -11; // busy
+    // File of index i (1-based) relative to the executable's folder, "img/hand.ani" ... "img/grabLink.ani".
+    static QString fileName(int index);
+
+    explicit CursorTable(QObject* parent = nullptr);
+    ~CursorTable() override;
+
+    // Loads every file of the table from `exeDir` (with its trailing "/"); a missing or unreadable file
+    // leaves its index empty, which shows the standard arrow.
+    void loadAll(const QString& exeDir);
+    bool load(int index, const QString& path);
+    bool has(int index) const;
+    const AnimatedCursor* cursor(int index) const;
+
+    // Sets the application-wide cursor; multi-frame cursors animate.
+    void setAppCursor(int index);
+    int appCursor() const { return m_current; }
+    // Takes the application-wide cursor away again (at exit).
+    void release();
+
+private:
+    void showFrame();
+    QList<std::optional<AnimatedCursor>> m_cursors; // index 0 unused
+    QList<QList<QCursor>> m_qcursors;
+    int m_current = 0;
+    int m_step = 0;
+    bool m_overriding = false;
+    QTimer m_timer;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <Qt>
+
+class QWidget;
+class Region;
+
+enum class MessageIcon { None, Information, Warning, Error };
+
+// Everything the program asks of the desktop goes through here, so that the logic can run
+// against a test double. Positions are screen pixels (device pixels, never scaled).
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Pointer and keyboard.
+    virtual QPoint cursorPos() = 0;
+    virtual void setCursorPos(QPoint screenPos) = 0;
+    virtual Qt::KeyboardModifiers keyboardModifiers() = 0;
+
+    // Milliseconds since an arbitrary start; wraps at 32 bits like the system's tick count.
+    virtual quint32 milliseconds() = 0;
+    virtual void sleep(int ms) = 0;
+    virtual void beep() = 0;
+
+    virtual QString clipboardText() = 0;
+    virtual void setClipboardText(const QString& text) = 0;
+
+    // Opens a document or address with the desktop's handler; false when nothing took it.
+    virtual bool openUrl(const QUrl& url) = 0;
+    virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+
+    // The bounding box of all monitors, the monitors (first is the primary) and the primary's size.
+    virtual QRect virtualDesktop() = 0;
+    virtual QList<QRect> monitors() = 0;
+    virtual QSize primaryScreenSize() = 0;
+    // A picture of what the screen shows in the given screen rectangle, opaque ARGB32.
+    virtual QImage grabScreen(const QRect& screenRect) = 0;
+
+    // Modal message box; tests record the text instead of blocking.
+    virtual void messageBox(const QString& text, const QString& caption, MessageIcon icon) = 0;
+    // Ends the application once control is back in its event loop (also before the loop starts).
+    virtual void requestQuit() = 0;
+
+    // Top-level window handling for the instrument's desktop-covering window.
+    virtual void prepareToolWindow(QWidget* window) = 0; // no task-bar or pager entry; call before every show
+    virtual void setStayOnTop(QWidget* window, bool onTop) = 0;
+    // Cuts the window to the region (window coordinates). An empty region hides it completely and lets
+    // every click through. Sending the same region twice is free.
+    virtual void setWindowShape(QWidget* window, const Region& region) = 0;
+    virtual bool isForeground(const QWidget* window) = 0;
+};
+
+// The one instance used by the program; tests install a double.
+Platform& platform();
+void setPlatform(Platform* instance);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Platform.h"
+#include "Region.h"
+
+#include <QHash>
+#include <QPointer>
+
+// The real desktop: Qt for most things, xcb where Qt has no call (window states, shapes).
+class QtPlatform : public Platform {
+public:
+    QPoint cursorPos() override;
+    void setCursorPos(QPoint screenPos) override;
+    Qt::KeyboardModifiers keyboardModifiers() override;
+    quint32 milliseconds() override;
+    void sleep(int ms) override;
+    void beep() override;
+    QString clipboardText() override;
+    void setClipboardText(const QString& text) override;
+    bool openUrl(const QUrl& url) override;
+    bool startDetached(const QString& program, const QStringList& arguments) override;
+    QRect virtualDesktop() override;
+    QList<QRect> monitors() override;
+    QSize primaryScreenSize() override;
+    QImage grabScreen(const QRect& screenRect) override;
+    void messageBox(const QString& text, const QString& caption, MessageIcon icon) override;
+    void requestQuit() override;
+    void prepareToolWindow(QWidget* window) override;
+    void setStayOnTop(QWidget* window, bool onTop) override;
+    void setWindowShape(QWidget* window, const Region& region) override;
+    bool isForeground(const QWidget* window) override;
+
+    // How many shapes actually went to the X server (for benchmarks and tests).
+    int shapesSent() const { return m_shapesSent; }
+
+private:
+    struct ShapeState {
+        QPointer<QWidget> window;
+        Region region;
+        bool sent = false;
+    };
+    QHash<const QWidget*, ShapeState> m_shapes;
+    int m_shapesSent = 0;
+};

@@ -1,0 +1,211 @@
+#include "Region.h"
+
+#include <algorithm>
+
+namespace {
+
+// Union of two sorted, disjoint span lists into a sorted, disjoint (and touching-merged) list.
+void mergeSpans(const Region::Span* a, int na, const Region::Span* b, int nb, QVector<Region::Span>& out) {
+    out.clear();
+    int i = 0, j = 0;
+    while (i < na || j < nb) {
+        Region::Span s;
+        if (j >= nb || (i < na && a[i].x1 <= b[j].x1))
+            s = a[i++];
+        else
+            s = b[j++];
+        if (!out.isEmpty() && s.x1 <= out.last().x2)
+            out.last().x2 = std::max(out.last().x2, s.x2);
+        else
+            out.append(s);
+    }
+}
+
+} // namespace
+
+Region Region::fromRect(int left, int top, int right, int bottom) {
+    Region r;
+    if (left < right && top < bottom) {
+        Span s{left, right};
+        r.appendBand(top, bottom, &s, 1);
+    }
+    return r;
+}
+
+Region Region::fromRects(const QVector<QRect>& rects) {
+    struct R {
+        int l, t, r, b;
+    };
+    QVector<R> list;
+    list.reserve(rects.size());
+    QVector<int> ys;
+    ys.reserve(rects.size() * 2);
+    for (const QRect& q : rects) {
+        if (q.isEmpty()) continue;
+        R r{q.left(), q.top(), q.right() + 1, q.bottom() + 1};
+        list.append(r);
+        ys.append(r.t);
+        ys.append(r.b);
+    }
+    Region out;
+    if (list.isEmpty()) return out;
+    std::sort(list.begin(), list.end(), [](const R& a, const R& b) { return a.t < b.t; });
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+
+    QVector<R> active;
+    QVector<Span> spans, merged;
+    int next = 0;
+    for (int i = 0; i + 1 < ys.size(); ++i) {
+        const int y0 = ys[i], y1 = ys[i + 1];
+        while (next < list.size() && list[next].t <= y0) active.append(list[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [y0](const R& r) { return r.b <= y0; }),
+                     active.end());
+        if (active.isEmpty()) continue;
+        spans.clear();
+        for (const R& r : active) spans.append(Span{r.l, r.r});
+        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x1 < b.x1; });
+        mergeSpans(spans.constData(), int(spans.size()), nullptr, 0, merged);
+        out.appendBand(y0, y1, merged.constData(), int(merged.size()));
+    }
+    return out;
+}
+
+void Region::appendBand(int top, int bottom, const Span* spans, int count) {
+    if (count <= 0 || top >= bottom) return;
+    if (!m_bands.isEmpty()) {
+        Band& last = m_bands.last();
+        if (last.bottom == top && last.count == count && std::equal(spans, spans + count, spansOf(last))) {
+            last.bottom = bottom;
+            return;
+        }
+    }
+    m_bands.append(Band{top, bottom, int(m_spans.size()), count});
+    for (int i = 0; i < count; ++i) m_spans.append(spans[i]);
+}
+
+void Region::unite(const Region& other) {
+    if (other.isEmpty()) return;
+    if (isEmpty()) {
+        *this = other;
+        return;
+    }
+    // Sweep over every band edge of both; between two edges each side has at most one band.
+    QVector<int> ys;
+    ys.reserve((m_bands.size() + other.m_bands.size()) * 2);
+    for (const Band& b : m_bands) ys << b.top << b.bottom;
+    for (const Band& b : other.m_bands) ys << b.top << b.bottom;
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+
+    Region out;
+    QVector<Span> merged;
+    int ia = 0, ib = 0;
+    for (int i = 0; i + 1 < ys.size(); ++i) {
+        const int y0 = ys[i], y1 = ys[i + 1];
+        while (ia < m_bands.size() && m_bands[ia].bottom <= y0) ++ia;
+        while (ib < other.m_bands.size() && other.m_bands[ib].bottom <= y0) ++ib;
+        const Band* a = (ia < m_bands.size() && m_bands[ia].top <= y0) ? &m_bands[ia] : nullptr;
+        const Band* b = (ib < other.m_bands.size() && other.m_bands[ib].top <= y0) ? &other.m_bands[ib] : nullptr;
+        if (!a && !b) continue;
+        if (a && b) {
+            mergeSpans(spansOf(*a), a->count, other.spansOf(*b), b->count, merged);
+            out.appendBand(y0, y1, merged.constData(), int(merged.size()));
+        } else if (a) {
+            out.appendBand(y0, y1, spansOf(*a), a->count);
+        } else {
+            out.appendBand(y0, y1, other.spansOf(*b), b->count);
+        }
+    }
+    *this = std::move(out);
+}
+
+Region Region::united(const Region& other) const {
+    Region r = *this;
+    r.unite(other);
+    return r;
+}
+
+void Region::translate(int dx, int dy) {
+    for (Band& b : m_bands) {
+        b.top += dy;
+        b.bottom += dy;
+    }
+    for (Span& s : m_spans) {
+        s.x1 += dx;
+        s.x2 += dx;
+    }
+}
+
+bool Region::contains(int x, int y) const {
+    auto it = std::upper_bound(m_bands.begin(), m_bands.end(), y, [](int v, const Band& b) { return v < b.bottom; });
+    if (it == m_bands.end() || it->top > y) return false;
+    const Span* s = spansOf(*it);
+    for (int i = 0; i < it->count; ++i)
+        if (x >= s[i].x1 && x < s[i].x2) return true;
+    return false;
+}
+
+QRect Region::boundingRect() const {
+    if (isEmpty()) return {};
+    int l = m_spans.first().x1, r = m_spans.first().x2;
+    for (const Span& s : m_spans) {
+        l = std::min(l, s.x1);
+        r = std::max(r, s.x2);
+    }
+    return QRect(l, m_bands.first().top, r - l, m_bands.last().bottom - m_bands.first().top);
+}
+
+QVector<QRect> Region::rects() const {
+    QVector<QRect> out;
+    out.reserve(m_spans.size());
+    for (const Band& b : m_bands) {
+        const Span* s = spansOf(b);
+        for (int i = 0; i < b.count; ++i) out.append(QRect(s[i].x1, b.top, s[i].x2 - s[i].x1, b.bottom - b.top));
+    }
+    return out;
+}
+
+bool Region::operator==(const Region& other) const {
+    if (m_bands.size() != other.m_bands.size() || m_spans != other.m_spans) return false;
+    for (int i = 0; i < m_bands.size(); ++i)
+        if (m_bands[i].top != other.m_bands[i].top || m_bands[i].bottom != other.m_bands[i].bottom ||
+            m_bands[i].count != other.m_bands[i].count)
+            return false;
+    return true;
+}
+
+void RegionRowBuilder::addRun(int y, int x1, int x2) {
+    if (x1 >= x2) return;
+    if (m_haveRow && y != m_rowY) flushRow();
+    if (!m_haveRow) {
+        m_haveRow = true;
+        m_rowY = y;
+    }
+    if (!m_row.isEmpty() && x1 <= m_row.last().x2)
+        m_row.last().x2 = std::max(m_row.last().x2, x2);
+    else
+        m_row.append(Region::Span{x1, x2});
+}
+
+void RegionRowBuilder::flushRow() {
+    if (m_haveRow && !m_row.isEmpty()) {
+        // Rows must arrive top to bottom; anything else goes through the general union.
+        if (!m_region.isEmpty() && m_region.m_bands.last().bottom > m_rowY) {
+            Region row;
+            row.appendBand(m_rowY, m_rowY + 1, m_row.constData(), int(m_row.size()));
+            m_region.unite(row);
+        } else {
+            m_region.appendBand(m_rowY, m_rowY + 1, m_row.constData(), int(m_row.size()));
+        }
+    }
+    m_row.clear();
+    m_haveRow = false;
+}
+
+Region RegionRowBuilder::take() {
+    flushRow();
+    Region r = std::move(m_region);
+    m_region = Region();
+    return r;
+}

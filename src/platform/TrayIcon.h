@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QIcon>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QSystemTrayIcon;
+
+// The notification-area icon: shown while enabled, a tip, a menu for each mouse button, a double click.
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    explicit TrayIcon(QObject* parent = nullptr);
+    ~TrayIcon() override;
+
+    // Whether the desktop has a notification area at all.
+    static bool hostAvailable();
+
+    void setEnabled(bool on);
+    bool enabled() const { return m_enabled; }
+    void setIcon(const QIcon& icon);
+    void setTip(const QString& tip);
+    QString tip() const { return m_tip; }
+    void setPopupMenuL(QMenu* menu) { m_menuL = menu; }
+    void setPopupMenuR(QMenu* menu);
+    QMenu* popupMenuL() const { return m_menuL; }
+    QMenu* popupMenuR() const { return m_menuR; }
+    bool isShown() const;
+
+signals:
+    void doubleClicked();
+
+private:
+    void ensureIcon();
+    QSystemTrayIcon* m_tray = nullptr;
+    QIcon m_iconImage;
+    QString m_tip;
+    bool m_enabled = false;
+    QPointer<QMenu> m_menuL, m_menuR;
+};
