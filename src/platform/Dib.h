@@ -14,6 +14,9 @@
 // alpha when any pixel has a non-zero alpha, and are opaque otherwise. Sizes are checked against the data
 // before anything is allocated.
 std::optional<QImage> decodeDib(const QByteArray& data, bool iconMask);
+// The picture size decodeDib would give (without the doubling of icon frames), or nothing where it would fail
+// on the headers or the data size.
+std::optional<QSize> probeDib(const QByteArray& data, bool iconMask);
 
 // A whole BMP file ("BM" header, then a DIB). Nothing else is accepted.
 std::optional<QImage> readBmp(const QByteArray& data);

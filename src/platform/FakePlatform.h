@@ -14,7 +14,7 @@ public:
     quint32 clock = 0;
     QString clipboard;
     QRect desktop{0, 0, 1920, 1080};
-    QList<QRect> monitorList{QRect(0, 0, 1920, 1080)};
+    QList<QRect> monitorList;
     QImage screen; // what grabScreen returns parts of (desktop coordinates); empty means black
     QStringList messages;
     QList<QUrl> openedUrls;
@@ -27,6 +27,8 @@ public:
     int shapesSent = 0;
     int prepared = 0;
     bool foreground = true;
+
+    FakePlatform() { monitorList.append(QRect(0, 0, 1920, 1080)); }
 
     QPoint cursorPos() override { return pointer; }
     void setCursorPos(QPoint p) override { pointer = p; }

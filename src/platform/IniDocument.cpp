@@ -25,6 +25,7 @@ IniDocument::IniDocument(const QString& fileName) { load(fileName); }
 
 bool IniDocument::load(const QString& fileName) {
     m_sections.clear();
+    if (fileName.isEmpty()) return false;
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) return false;
     if (f.size() > MaxFileSize) return false;

@@ -1,1 +1,66 @@
+#include "platform/Region.h"
+
+#include <QRegion>
+
 #include <gtest/gtest.h>
+
+namespace {
+// The same pixel set through Qt's own region arithmetic, as an independent reference.
+QRegion reference(const QVector<QRect>& rects) {
+    QRegion r;
+    for (const QRect& q : rects) r += q;
+    return r;
+}
+QRegion asQRegion(const Region& r) {
+    QRegion q;
+    q.setRects(r.rects().constData(), int(r.rects().size()));
+    return q;
+}
+} // namespace
+
+TEST(Region, UnionsMatchAnIndependentReferenceAndStayCanonical) {
+    const QVector<QVector<QRect>> cases = {
+        {QRect(0, 0, 10, 10), QRect(5, 5, 10, 10)},
+        {QRect(0, 0, 10, 1), QRect(0, 1, 10, 1), QRect(0, 2, 10, 1)},
+        {QRect(0, 0, 3, 3), QRect(10, 0, 3, 3), QRect(3, 0, 7, 3)},
+        {QRect(5, 5, 0, 4), QRect(-3, -2, 2, 2)},
+        {QRect(0, 0, 100, 100), QRect(10, 10, 5, 5)},
+        {QRect(0, 4, 4, 4), QRect(2, 0, 4, 4), QRect(1, 2, 6, 4), QRect(20, 3, 1, 1)},
+    };
+    for (const auto& rects : cases) {
+        const Region all = Region::fromRects(rects);
+        EXPECT_EQ(asQRegion(all), reference(rects));
+        Region oneByOne;
+        for (const QRect& q : rects) oneByOne.unite(Region::fromRect(q));
+        EXPECT_EQ(oneByOne, all); // the canonical form does not depend on how the set was built
+        EXPECT_EQ(asQRegion(oneByOne), reference(rects));
+    }
+}
+
+TEST(Region, RowsWithEqualRunsMergeIntoOneBand) {
+    RegionRowBuilder b;
+    for (int y = 10; y < 60; ++y) {
+        b.addRun(y, 5, 20);
+        b.addRun(y, 30, 40);
+    }
+    b.addRun(60, 5, 41);
+    const Region r = b.take();
+    EXPECT_EQ(r.rectCount(), 3);
+    EXPECT_EQ(r.rects(), (QVector<QRect>{QRect(5, 10, 15, 50), QRect(30, 10, 10, 50), QRect(5, 60, 36, 1)}));
+    EXPECT_TRUE(r.contains(5, 10));
+    EXPECT_FALSE(r.contains(20, 10));
+    EXPECT_TRUE(r.contains(40, 60));
+    EXPECT_FALSE(r.contains(41, 60));
+    EXPECT_EQ(r.boundingRect(), QRect(5, 10, 36, 51));
+}
+
+TEST(Region, EmptyAndEquality) {
+    EXPECT_TRUE(Region().isEmpty());
+    EXPECT_TRUE(Region::fromRect(3, 3, 3, 9).isEmpty());
+    EXPECT_TRUE(RegionRowBuilder().take().isEmpty());
+    EXPECT_EQ(Region(), Region::fromRects({}));
+    EXPECT_NE(Region::fromRect(0, 0, 2, 2), Region::fromRect(0, 0, 2, 3));
+    Region moved = Region::fromRect(0, 0, 2, 2);
+    moved.translate(5, -1);
+    EXPECT_EQ(moved, Region::fromRect(5, -1, 7, 1));
+}

@@ -1,1 +1,63 @@
+#include "TestUtil.h"
+#include "platform/IniDocument.h"
+#include "platform/Registry.h"
+
 #include <gtest/gtest.h>
+
+TEST(Registry, KeysAreCreatedOnRequestAndValuesPersist) {
+    Scratch s;
+    Registry reg(s.path("cfg/registry.ini"), s.path("autostart"));
+    EXPECT_FALSE(reg.openKey("\\Software\\Ostrabel\\Tarvel", false));
+    EXPECT_FALSE(reg.writeString("InstalPath", "x")); // no key open
+    ASSERT_TRUE(reg.openKey("\\Software\\Ostrabel\\Tarvel", true));
+    EXPECT_TRUE(reg.writeString("InstalPath", "/opt/tarvel/tarvel"));
+    EXPECT_FALSE(reg.valueExists("Version"));
+    EXPECT_EQ(reg.readString("Version"), "");
+
+    Registry again(s.path("cfg/registry.ini"), s.path("autostart"));
+    ASSERT_TRUE(again.openKey("software\\ostrabel\\tarvel\\", false)); // case and separators do not matter
+    EXPECT_EQ(again.readString("instalpath"), "/opt/tarvel/tarvel");
+    EXPECT_TRUE(again.deleteValue("InstalPath"));
+    EXPECT_FALSE(again.deleteValue("InstalPath"));
+    EXPECT_FALSE(again.valueExists("InstalPath"));
+}
+
+TEST(Registry, RunValueIsAnAutostartEntryWithAQuotedExecLine) {
+    Scratch s;
+    const QString exe = s.write("My Apps/tarvel", "#!/bin/sh\n");
+    Registry reg(s.path("registry.ini"), s.path("autostart"));
+    ASSERT_TRUE(reg.openKey(Registry::RunKey, true));
+    EXPECT_FALSE(reg.deleteValue("Tarvel")); // unchecking with nothing registered changes nothing
+    const QString command = exe + " /m m";
+    ASSERT_TRUE(reg.writeString("Tarvel", command));
+
+    const IniDocument entry(s.path("autostart/Tarvel.desktop"));
+    EXPECT_EQ(entry.readString("Desktop Entry", "Type", ""), "Application");
+    EXPECT_EQ(entry.readString("Desktop Entry", "Exec", ""), '"' + exe + "\" /m m");
+    EXPECT_TRUE(reg.valueExists("Tarvel"));
+    EXPECT_EQ(reg.readString("Tarvel"), command);
+    EXPECT_TRUE(reg.deleteValue("Tarvel"));
+    EXPECT_FALSE(QFile::exists(s.path("autostart/Tarvel.desktop")));
+}
+
+TEST(Registry, ExecLineQuotingSurvivesHostilePaths) {
+    Scratch s;
+    const QString folders[] = {"plain", "a b", "$(rm -rf ~)", "back\\slash `x`", "100% \"q\"", "semi;colon"};
+    for (const QString& folder : folders) {
+        const QString p = s.write(folder + "/tarvel", "#!/bin/sh\n");
+        const QString exec = Registry::execLineFor(p + " /m m");
+        EXPECT_TRUE(exec.startsWith('"')) << qPrintable(exec);
+        EXPECT_TRUE(exec.endsWith("\" /m m")) << qPrintable(exec);
+        EXPECT_EQ(Registry::commandLineFromExec(exec), p + " /m m") << qPrintable(exec);
+        EXPECT_FALSE(exec.contains("$(") && !exec.contains("\\$(")) << qPrintable(exec);
+    }
+}
+
+TEST(Registry, AutostartNamesCannotLeaveTheFolder) {
+    Scratch s;
+    Registry reg(s.path("registry.ini"), s.path("autostart"));
+    ASSERT_TRUE(reg.openKey(Registry::RunKey, true));
+    EXPECT_FALSE(reg.writeString("../evil", "/bin/true"));
+    EXPECT_FALSE(reg.writeString("", "/bin/true"));
+    EXPECT_FALSE(QFile::exists(s.path("evil.desktop")));
+}
