@@ -34,6 +34,12 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return a;
 }
 
+// The widget's own winId() can go stale when Qt re-creates the native window behind it; the QWindow's is live.
+xcb_window_t nativeWindow(QWidget* w) {
+    QWindow* h = w->windowHandle();
+    return xcb_window_t(h ? h->winId() : w->winId());
+}
+
 xcb_window_t rootOf(xcb_connection_t* c) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
@@ -56,6 +62,21 @@ void addNetWmState(xcb_connection_t* c, xcb_window_t w, const std::vector<xcb_at
         if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end()) atoms.push_back(a);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmState, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
                         atoms.data());
+}
+
+// Asks the window manager to add or remove states of a mapped window.
+void sendNetWmState(xcb_connection_t* c, xcb_window_t w, bool add, xcb_atom_t a1, xcb_atom_t a2) {
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = w;
+    ev.type = atom(c, "_NET_WM_STATE");
+    ev.data.data32[0] = add ? 1 : 0;
+    ev.data.data32[1] = a1;
+    ev.data.data32[2] = a2;
+    ev.data.data32[3] = 1;
+    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
 }
 
 } // namespace
@@ -145,46 +166,45 @@ void QtPlatform::requestQuit() {
 void QtPlatform::prepareToolWindow(QWidget* window) {
     xcb_connection_t* c = xcbConnection();
     if (!c || !window) return;
-    const auto w = xcb_window_t(window->winId());
-    // Window managers drop these on unmap, so they are written before every show.
-    addNetWmState(c, w, {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER")});
+    window->winId();
+    const xcb_window_t w = nativeWindow(window);
+    const xcb_atom_t skipTaskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), skipPager = atom(c, "_NET_WM_STATE_SKIP_PAGER");
+    if (!window->isVisible()) {
+        // Window managers drop these on unmap, so they are written before every show.
+        addNetWmState(c, w, {skipTaskbar, skipPager});
+    } else {
+        sendNetWmState(c, w, true, skipTaskbar, skipPager);
+    }
     xcb_flush(c);
 }
 
 void QtPlatform::setStayOnTop(QWidget* window, bool onTop) {
     if (!window) return;
-    if (QWindow* handle = window->windowHandle()) {
-        // Changing the flag on the native window updates the window manager state without re-creating it.
-        handle->setFlag(Qt::WindowStaysOnTopHint, onTop);
-        if (xcb_connection_t* c = xcbConnection(); c && window->isVisible()) {
-            xcb_client_message_event_t ev{};
-            ev.response_type = XCB_CLIENT_MESSAGE;
-            ev.format = 32;
-            ev.window = xcb_window_t(window->winId());
-            ev.type = atom(c, "_NET_WM_STATE");
-            ev.data.data32[0] = onTop ? 1 : 0;
-            ev.data.data32[1] = atom(c, "_NET_WM_STATE_ABOVE");
-            ev.data.data32[3] = 1;
-            xcb_send_event(c, 0, rootOf(c),
-                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                           reinterpret_cast<const char*>(&ev));
-            xcb_flush(c);
-        }
-    } else {
-        window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    }
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    // setWindowFlags() would re-create the native window (and drop its shape); tell the widget and the native
+    // window separately instead, so that they agree and the next show() keeps the window.
+    window->overrideWindowFlags(flags);
+    if (QWindow* handle = window->windowHandle()) handle->setFlags(flags);
+    xcb_connection_t* c = xcbConnection();
+    if (!c || !window->isVisible()) return;
+    sendNetWmState(c, nativeWindow(window), onTop, atom(c, "_NET_WM_STATE_ABOVE"), XCB_ATOM_NONE);
+    xcb_flush(c);
 }
 
 void QtPlatform::setWindowShape(QWidget* window, const Region& region) {
     if (!window) return;
+    window->winId();
+    xcb_connection_t* c = xcbConnection();
+    const quintptr id = c ? nativeWindow(window) : window->winId();
     ShapeState& st = m_shapes[window];
-    if (st.window != window) st = ShapeState{window, Region(), false};
-    if (st.sent && st.region == region) return;
+    if (st.window != window) st = ShapeState{window, 0, Region(), false};
+    if (st.sent && st.nativeId == id && st.region == region) return;
+    st.nativeId = id;
     st.region = region;
     st.sent = true;
     ++m_shapesSent;
 
-    xcb_connection_t* c = xcbConnection();
     if (!c) {
         // Not on X11 (offscreen tests): Qt's mask keeps the same meaning.
         window->setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : QRegion(region.boundingRect()));
@@ -198,7 +218,7 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region) {
     for (const QRect& r : rects)
         xr.push_back(xcb_rectangle_t{int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
-                         xcb_window_t(window->winId()), 0, 0, uint32_t(xr.size()), xr.data());
+                         xcb_window_t(id), 0, 0, uint32_t(xr.size()), xr.data());
     xcb_flush(c);
 }
 

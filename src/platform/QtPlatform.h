@@ -36,6 +36,7 @@ public:
 private:
     struct ShapeState {
         QPointer<QWidget> window;
+        quintptr nativeId = 0;
         Region region;
         bool sent = false;
     };

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QWindow>
 
 TfrmMain::TfrmMain(const QString& exeDir, const QString& optionsFile, bool startHidden)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), ExeDir(exeDir), OptionsFile(optionsFile),
@@ -50,16 +51,10 @@ void TfrmMain::BuildPopupMenu() {
 void TfrmMain::FormCreate() {
     Cursors.setAppCursor(CursorTable::Hourglass);
 
-    // The window covers the virtual desktop and shows nothing until the first frame gives it a shape.
-    DesktopRect = platform().virtualDesktop();
-    winId();
-    setGeometry(DesktopRect);
-    platform().setWindowShape(this, Region());
-
     try {
         Options = std::make_unique<TTarvelOptions>(OptionsFile, ExeDir + QStringLiteral("default/default.ini"));
         Units = std::make_unique<TMeasurements>(OptionsFile);
-
+        // Before the native window exists, so that it is made with the right state once.
         platform().setStayOnTop(this, Options->StayOnTop);
 
         TBNArea1->setEnabled(Options->SystemTrayIcon);
@@ -86,6 +81,13 @@ void TfrmMain::FormCreate() {
         if (!Units) Units = std::make_unique<TMeasurements>(QString());
         QuitOnClose = true;
     }
+    if (!DesktopRect.isValid()) DesktopRect = platform().virtualDesktop();
+
+    // The window covers the virtual desktop and shows nothing until the first frame gives it a shape.
+    DesktopRect = platform().virtualDesktop();
+    winId();
+    setGeometry(DesktopRect);
+    platform().setWindowShape(this, m_shape);
 
     Cursors.loadAll(ExeDir);
     Cursors.setAppCursor(1);
@@ -97,8 +99,12 @@ void TfrmMain::FormCreate() {
 void TfrmMain::ShowMainWindow() {
     DesktopRect = platform().virtualDesktop();
     setGeometry(DesktopRect);
+    platform().setWindowShape(this, m_shape);
     platform().prepareToolWindow(this);
     show();
+    // Showing can re-create the native window; these land on whichever window is live now.
+    platform().setWindowShape(this, m_shape);
+    platform().prepareToolWindow(this);
     // Window managers may place a new window where they like; the instrument needs the desktop's corner.
     move(DesktopRect.topLeft());
 }

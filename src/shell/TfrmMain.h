@@ -8,6 +8,7 @@
 
 #include "instrument/InstrumentState.h"
 #include "platform/CursorTable.h"
+#include "platform/Region.h"
 #include "platform/TrayIcon.h"
 #include "settings/Measurements.h"
 #include "settings/TarvelOptions.h"
@@ -80,4 +81,5 @@ protected:
 private:
     void BuildPopupMenu();
     bool m_inIdle = false;
+    Region m_shape; // the shape the window should have
 };

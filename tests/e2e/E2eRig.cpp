@@ -1,0 +1,165 @@
+#include "E2eRig.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+void copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    const QDir src(from);
+    for (const QFileInfo& fi : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = to + '/' + fi.fileName();
+        if (fi.isDir())
+            copyTree(fi.absoluteFilePath(), target);
+        else
+            QFile::copy(fi.absoluteFilePath(), target);
+    }
+}
+
+void endProcess(QProcess& p) {
+    if (p.state() == QProcess::NotRunning) return;
+    ::kill(pid_t(p.processId()), SIGTERM);
+    if (!p.waitForFinished(3000)) {
+        p.kill();
+        p.waitForFinished(3000);
+    }
+}
+
+} // namespace
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (condition()) return true;
+        QThread::msleep(50);
+    }
+    return condition();
+}
+
+X11Session::X11Session(const QString& screenSize, const QStringList& extraArgs) {
+    for (int n = 90; n < 200 && !m_ok; ++n) {
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+            QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+            continue;
+        m_display = QStringLiteral(":%1").arg(n);
+        m_xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_xvfb.start(QStringLiteral("Xvfb"), QStringList{m_display, "-screen", "0", screenSize + "x24", "-nolisten",
+                                                         "tcp", "-noreset"} +
+                                                 extraArgs);
+        if (!m_xvfb.waitForStarted(5000)) return;
+        m_ok = waitUntil(
+            [&] {
+                int code = -1;
+                run(QStringLiteral("xdpyinfo"), {}, &code, 3000);
+                return code == 0 || m_xvfb.state() == QProcess::NotRunning;
+            },
+            10000);
+        m_ok = m_ok && m_xvfb.state() == QProcess::Running;
+        if (!m_ok) endProcess(m_xvfb); // lost a race for the number: try the next
+    }
+    if (!m_ok) return;
+    m_wm.setProcessEnvironment(environment());
+    m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    m_ok = m_wm.waitForStarted(5000) && waitUntil([&] {
+               return run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+           });
+    // openbox clears the root when it starts, so the colour comes after it.
+    run(QStringLiteral("xsetroot"), {"-solid", "#336699"});
+}
+
+X11Session::~X11Session() {
+    endProcess(m_wm);
+    endProcess(m_xvfb);
+}
+
+QProcessEnvironment X11Session::environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+QByteArray X11Session::run(const QString& program, const QStringList& args, int* exitCode, int timeoutMs) {
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        if (exitCode) *exitCode = -1;
+        return {};
+    }
+    if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput();
+}
+
+QImage X11Session::screenshot() {
+    const QByteArray png = run(QStringLiteral("import"), {"-window", "root", "png:-"});
+    QImage img;
+    img.loadFromData(png, "PNG");
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+TarvelApp::TarvelApp(X11Session& session, const QByteArray& ini, const QStringList& args)
+    : m_session(session), m_args(args) {
+    copyTree(QStringLiteral(TARVEL_APP_DIR), m_dir.path());
+    QFile f(m_dir.path() + QStringLiteral("/Tarvel.ini"));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(ini);
+}
+
+TarvelApp::~TarvelApp() { endProcess(m_proc); }
+
+bool TarvelApp::start() {
+    QProcessEnvironment env = m_session.environment();
+    env.insert(QStringLiteral("HOME"), m_dir.path() + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/home/.config"));
+    QDir().mkpath(m_dir.path() + QStringLiteral("/home/.config"));
+    m_proc.setProcessEnvironment(env);
+    m_proc.start(appDir() + QStringLiteral("tarvel"), m_args);
+    return m_proc.waitForStarted(5000);
+}
+
+QString TarvelApp::window() {
+    if (!m_window.isEmpty()) return m_window;
+    waitUntil([&] {
+        const QByteArray out = m_session.run(
+            QStringLiteral("xdotool"),
+            {"search", "--onlyvisible", "--pid", QString::number(m_proc.processId()), "--name", "^Tarvel"});
+        const QList<QByteArray> lines = out.trimmed().split('\n');
+        if (!lines.isEmpty() && !lines.first().isEmpty()) m_window = QString::fromLatin1(lines.first());
+        return !m_window.isEmpty();
+    });
+    return m_window;
+}
+
+bool TarvelApp::waitForExit(int timeoutMs) { return m_proc.waitForFinished(timeoutMs) || !running(); }
+
+QByteArray TarvelApp::readIni() const {
+    QFile f(m_dir.path() + QStringLiteral("/Tarvel.ini"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QRect TarvelApp::geometry() {
+    const QString info = QString::fromLocal8Bit(m_session.run(QStringLiteral("xwininfo"), {"-id", window()}));
+    auto field = [&](const char* name) {
+        const QRegularExpression re(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
+        return re.match(info).captured(1).toInt();
+    };
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+}
+
+QString TarvelApp::shapeInfo() {
+    return QString::fromLocal8Bit(m_session.run(QStringLiteral("xwininfo"), {"-shape", "-id", window()}));
+}

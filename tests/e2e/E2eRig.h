@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+// A private X display for one test: Xvfb on a free display number, openbox on it, a solid root colour.
+// Everything started here is ended by PID when the session goes.
+class X11Session {
+public:
+    explicit X11Session(const QString& screenSize = QStringLiteral("1920x1080"), const QStringList& extraArgs = {});
+    ~X11Session();
+    bool ok() const { return m_ok; }
+    QString display() const { return m_display; }
+    QProcessEnvironment environment() const;
+
+    // Runs a tool on this display; returns its standard output.
+    QByteArray run(const QString& program, const QStringList& args, int* exitCode = nullptr, int timeoutMs = 15000);
+    QImage screenshot();
+    // The root colour tests compare with.
+    static constexpr unsigned RootColor = 0xff336699;
+
+private:
+    bool m_ok = false;
+    QString m_display;
+    QProcess m_xvfb, m_wm;
+};
+
+// The built app folder copied to a scratch folder, with a Tarvel.ini written by the test, running on a session.
+class TarvelApp {
+public:
+    TarvelApp(X11Session& session, const QByteArray& ini, const QStringList& args = {});
+    ~TarvelApp();
+
+    bool start();
+    // The main window's X id (hex text as xdotool prints it), once it is mapped.
+    QString window();
+    bool waitForExit(int timeoutMs = 10000);
+    bool running() const { return m_proc.state() != QProcess::NotRunning; }
+    QString appDir() const { return m_dir.path() + '/'; }
+    QByteArray readIni() const;
+    QString stderrText() { return QString::fromLocal8Bit(m_proc.readAllStandardError()); }
+    QRect geometry(); // from xwininfo
+    QString shapeInfo(); // xwininfo -shape
+
+private:
+    X11Session& m_session;
+    QTemporaryDir m_dir;
+    QStringList m_args;
+    QProcess m_proc;
+    QString m_window;
+};
+
+// Polls until the condition holds or the time is up.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);

@@ -1,1 +1,72 @@
+#include "E2eRig.h"
+
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+bool allPixels(const QImage& img, unsigned color) {
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) | 0xff000000u) != color) return false;
+    return true;
+}
+
+bool hasLoneLf(const QByteArray& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return true;
+    return false;
+}
+
+} // namespace
+
+TEST(StartupE2e, FirstStartCoversTheDesktopShowsNothingAndSavesOnClose) {
+    X11Session x;
+    ASSERT_TRUE(x.ok());
+    TarvelApp app(x, "; settings\n[Foreign]\nkeep=me\n");
+    ASSERT_TRUE(app.start());
+    const QString win = app.window();
+    ASSERT_FALSE(win.isEmpty()) << qPrintable(app.stderrText());
+
+    EXPECT_EQ(app.geometry(), QRect(0, 0, 1920, 1080));
+    // The first start records the base 200, 150 from the first monitor's corner at once.
+    ASSERT_TRUE(waitUntil([&] { return app.readIni().contains("FirstTime=0"); }));
+    EXPECT_TRUE(app.readIni().contains("\r\nX=200\r\nY=150\r\n"));
+    // No frame yet: the window is cut to nothing and the desktop shows everywhere.
+    EXPECT_TRUE(app.shapeInfo().contains(QRegularExpression("Window shape extents:\\s+0x0\\+0\\+0")))
+        << qPrintable(app.shapeInfo());
+    EXPECT_TRUE(allPixels(x.screenshot(), X11Session::RootColor));
+    // Not in the task bar or pager.
+    const QByteArray states = x.run("xprop", {"-id", win, "_NET_WM_STATE"});
+    EXPECT_TRUE(states.contains("_NET_WM_STATE_SKIP_TASKBAR")) << states.constData();
+    EXPECT_TRUE(states.contains("_NET_WM_STATE_ABOVE")) << states.constData();
+
+    x.run("wmctrl", {"-i", "-c", win});
+    ASSERT_TRUE(app.waitForExit());
+    const QByteArray ini = app.readIni();
+    EXPECT_FALSE(hasLoneLf(ini));
+    EXPECT_TRUE(ini.startsWith("[Foreign]\r\nkeep=me\r\n\r\n[Options]\r\nFirstTime=0\r\n")) << ini.constData();
+    EXPECT_TRUE(ini.contains("\r\nQuality=1\r\n"));
+    EXPECT_FALSE(ini.contains("; settings"));
+}
+
+TEST(StartupE2e, StartSwitchWithoutATrayStaysReachable) {
+    X11Session x;
+    ASSERT_TRUE(x.ok());
+    {
+        // No notification area on this desktop: hiding would leave nothing to bring the window back.
+        TarvelApp app(x, "[Options]\r\nFirstTime=0\r\n", {"/M", "m"});
+        ASSERT_TRUE(app.start());
+        ASSERT_FALSE(app.window().isEmpty());
+        EXPECT_FALSE(app.waitForExit(1500));
+        EXPECT_TRUE(app.running());
+    }
+    {
+        TarvelApp app(x, "[Options]\r\nFirstTime=0\r\nSystemTrayIcon=0\r\nX=5\r\n", {"/m", "m"});
+        ASSERT_TRUE(app.start());
+        ASSERT_TRUE(app.waitForExit()); // tray switched off: the start-up switch ends the program, saving first
+        EXPECT_TRUE(app.readIni().contains("\r\nX=5\r\n"));
+        EXPECT_TRUE(app.readIni().contains("\r\nSystemTrayIcon=0\r\n"));
+    }
+}
