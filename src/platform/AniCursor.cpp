@@ -13,7 +13,6 @@ constexpr int MaxCursorSide = 256;    // the largest cursor Windows draws
 constexpr quint32 MaxFrames = 1024;   // frames, and steps
 constexpr qint64 MaxTotalPixels = qint64(16) << 20; // over all frames of one cursor
 constexpr quint32 MaxJiffies = 60 * 60 * 60; // an hour per step is already absurd
-constexpr quint32 AfIcon = 1;
 
 quint16 u16(const char* p) { return quint16(uchar(p[0]) | (uchar(p[1]) << 8)); }
 quint32 u32(const char* p) {
@@ -82,7 +81,8 @@ std::optional<CursorFrame> readCursorImage(const QByteArray& data) {
 
     QPoint hotSpot(img.width() / 2, img.height() / 2);
     if (type == 2) {
-        hotSpot = QPoint(std::min(int(u16(entry + 4)), img.width() - 1), std::min(int(u16(entry + 6)), img.height() - 1));
+        hotSpot = QPoint(std::min(int(u16(entry + 4)), img.width() - 1),
+                         std::min(int(u16(entry + 6)), img.height() - 1));
     }
     return CursorFrame{img, hotSpot};
 }
@@ -119,12 +119,10 @@ std::optional<AnimatedCursor> readAniCursor(const QByteArray& data) {
     const quint32 frameCount = u32(h + 4);
     const quint32 headerSteps = u32(h + 8);
     const quint32 headerRate = u32(h + 28);
-    const quint32 flags = u32(h + 32);
     if (frameCount == 0 || frameCount > MaxFrames || qsizetype(frameCount) != icons->size()) return std::nullopt;
-    // Frames stored as raw bitmaps instead of icon files are not in use anywhere.
-    if (!(flags & AfIcon)) return std::nullopt;
 
     AnimatedCursor cursor;
+    // A "seq " chunk is used whether or not the header's AF_SEQUENCE flag announces it.
     if (seq) {
         const quint32 steps = headerSteps ? headerSteps : quint32(seq->size / 4);
         if (steps == 0 || steps > MaxFrames || qint64(steps) * 4 > seq->size) return std::nullopt;

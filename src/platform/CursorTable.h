@@ -34,6 +34,9 @@ public:
     // Sets the application-wide cursor; multi-frame cursors animate.
     void setAppCursor(int index);
     int appCursor() const { return m_current; }
+    // The step of the application-wide cursor's animation on screen, and whether it is running.
+    int appStep() const { return m_step; }
+    bool animating() const { return m_timer.isActive(); }
     // Takes the application-wide cursor away again (at exit).
     void release();
 
