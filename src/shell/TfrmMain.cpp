@@ -50,6 +50,7 @@ void TfrmMain::BuildPopupMenu() {
 
 void TfrmMain::FormCreate() {
     Cursors.setAppCursor(CursorTable::Hourglass);
+    DesktopRect = platform().virtualDesktop();
 
     try {
         Options = std::make_unique<TTarvelOptions>(OptionsFile, ExeDir + QStringLiteral("default/default.ini"));
@@ -81,10 +82,8 @@ void TfrmMain::FormCreate() {
         if (!Units) Units = std::make_unique<TMeasurements>(QString());
         QuitOnClose = true;
     }
-    if (!DesktopRect.isValid()) DesktopRect = platform().virtualDesktop();
 
     // The window covers the virtual desktop and shows nothing until the first frame gives it a shape.
-    DesktopRect = platform().virtualDesktop();
     winId();
     setGeometry(DesktopRect);
     platform().setWindowShape(this, m_shape);
