@@ -28,6 +28,8 @@ TfrmMain::TfrmMain(const QString& exeDir, const QString& optionsFile, bool start
     timStart.setSingleShot(true);
     connect(&timStart, &QTimer::timeout, this, &TfrmMain::timStartTimer);
     timMover.setInterval(10);
+    BackdropTimer.setSingleShot(true);
+    connect(&BackdropTimer, &QTimer::timeout, this, &TfrmMain::RefreshBackdrop);
 
     TBNArea1 = new TrayIcon(this);
     TBNArea1->setIcon(AppIcon());
@@ -74,8 +76,11 @@ void TfrmMain::FormCreate() {
         }
 
         State.LoadFrom(*Options);
+        BuildSkinCatalogue();
         QuitOnClose = true;
         State.MaxSlideLength = ComputeMaxSlideLength(Options->MaxLength, DesktopRect.width(), DesktopRect.height());
+        Src.Size = DesktopRect.size();
+        ApplySkin();
     } catch (const std::exception&) {
         // Whatever failed, the window stays usable: cursors and the idle handler are installed below.
         if (!Options) Options = std::make_unique<TTarvelOptions>(QString());
@@ -106,6 +111,8 @@ void TfrmMain::ShowMainWindow() {
     platform().prepareToolWindow(this);
     // Window managers may place a new window where they like; the instrument needs the desktop's corner.
     move(DesktopRect.topLeft());
+    // A program just started (or brought back) is the one the user is working with.
+    activateWindow();
 }
 
 void TfrmMain::timStartTimer() {
@@ -151,16 +158,15 @@ void TfrmMain::mnuExitClick() {
 void TfrmMain::mnuOpenClick() {
     ShowMainWindow();
     mnuOpen->setVisible(false);
+    // The click that hid the window may have left the close button looking pressed.
+    for (int look : {lkDown, lkOver})
+        if (TRotLayer* l = ButtonLayers[btClose][look]) l->SetVisible(false);
     State.RedrawPending = true;
 }
 
 void TfrmMain::TBNArea1DblClick() { mnuOpenClick(); }
 
-QPointF TfrmMain::PivotPoint() const { return QPointF(State.BaseX, State.BaseY); }
-
 float TfrmMain::PivotAngle(float X, float Y) const { return ::PivotAngle(X, Y, PivotPoint()); }
-
-bool TfrmMain::HasLayers() const { return false; }
 
 void TfrmMain::ChangeLength(bool SlideA, float Delta) {
     (SlideA ? State.MeasurementA : State.MeasurementB) += Delta;
@@ -181,10 +187,3 @@ void TfrmMain::RequestIdlePass() {
     if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
 }
 
-void TfrmMain::AppIdle() {
-    if (m_inIdle) return;
-    m_inIdle = true;
-    m_inIdle = false;
-}
-
-void TfrmMain::paintEvent(QPaintEvent*) {}

@@ -7,6 +7,10 @@
 #include <memory>
 
 #include "instrument/InstrumentState.h"
+#include "platform/Image32.h"
+#include "skins/BmpRegionUtils.h"
+#include "skins/GR32_RotLayer.h"
+#include "skins/SkinList.h"
 #include "platform/CursorTable.h"
 #include "platform/Region.h"
 #include "platform/TrayIcon.h"
@@ -47,8 +51,30 @@ public:
     void mnuSwapAnglesClick();
     bool HasLayers() const;
 
+    // Skin composition: the layer set of the selected skin.
+    void ApplySkin();
+    void FreeLayer(TRotLayer*& Layer);
+    void BuildButtonLayers(const TBitmap32& Picture, TMount Mount);
+    void BuildButton(const TRectPlus& Rect, const TBitmap32& Picture, TMount Mount, TRotLayer*& NormalLayer,
+                     TRotLayer*& DownLayer, TRotLayer*& OverLayer);
+    float ButtonX(const TRectPlus& Rect, int Slot) const;
+    float ButtonY(const TRectPlus& Rect, int Slot) const;
+    void CycleSlideAColor();
+    void CycleSlideBColor();
+    void BuildSkinCatalogue();
+
     // Idle-time rendering.
     void AppIdle();
+    void RenderFrame();
+    void BlitFrame();
+    void PlaceButtonLayers(TRotLayer* Normal, TRotLayer* Down, TRotLayer* Over, const TRectPlus& Rect);
+    bool IsForeground() const;
+    // The picture of the desktop behind the instrument, for smoothed edges.
+    void RefreshBackdrop();
+    // Takes the desktop around `area` into the backdrop; with the instrument shown its pixels are left out.
+    void CaptureBackdrop(const QRect& area, bool instrumentShown);
+    // Hook for the sticky-angle rule, applied while a drag is in progress.
+    void ApplyStickyAngles();
     void RequestIdlePass();
 
     // State shared by the subsystems.
@@ -70,6 +96,27 @@ public:
     QTimer timStart;
     QTimer timMover;
 
+    std::unique_ptr<TSkinList> Skins;
+    TImage32 Src;
+    enum TLook { lkNormal = 0, lkDown = 1, lkOver = 2 };
+    TRotLayer* BackdropLayer = nullptr;
+    TRotLayer* BaseLayer = nullptr;
+    TRotLayer* ButtonLayers[TTarvelSkin::ButtonCount][3] = {};
+    TRotLayer* ReadoutLayer = nullptr;
+    TRotLayer* SlideALayer = nullptr;
+    TRotLayer* ColorBarALayer = nullptr;
+    TRotLayer* SlideBLayer = nullptr;
+    TRotLayer* ColorBarBLayer = nullptr;
+    TRotLayer* InactiveOverlayLayer = nullptr;
+    WindowPicture EdgeBackdrop; // what the desktop behind the instrument looked like when last seen
+    Region WindowRegion;
+    bool Dragging = false;
+    // The shown frame: the part of the picture the window paints, in window coordinates.
+    QImage VisibleFrame;
+    QRect VisibleRect;
+    QTimer BackdropTimer;
+    int FramesRendered = 0;
+
 signals:
     // Emitted once the close has saved and the program is about to end.
     void closedForGood();
@@ -82,4 +129,6 @@ private:
     void BuildPopupMenu();
     bool m_inIdle = false;
     Region m_shape; // the shape the window should have
+    QString m_readoutDrawn; // the text the read-out layer holds, so unchanged text is not drawn again
+    QString m_title;
 };

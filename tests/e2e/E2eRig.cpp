@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include "platform/Dib.h"
+#include "platform/IniDocument.h"
+
 #include <csignal>
 
 namespace {
@@ -113,6 +116,10 @@ QImage X11Session::screenshot() {
 TarvelApp::TarvelApp(X11Session& session, const QByteArray& ini, const QStringList& args)
     : m_session(session), m_args(args) {
     copyTree(QStringLiteral(TARVEL_APP_DIR), m_dir.path());
+    writeIni(ini);
+}
+
+void TarvelApp::writeIni(const QByteArray& ini) {
     QFile f(m_dir.path() + QStringLiteral("/Tarvel.ini"));
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(ini);
@@ -162,4 +169,41 @@ QRect TarvelApp::geometry() {
 
 QString TarvelApp::shapeInfo() {
     return QString::fromLocal8Bit(m_session.run(QStringLiteral("xwininfo"), {"-shape", "-id", window()}));
+}
+
+QByteArray installedIniWith(const QByteArray& lines) {
+    IniDocument shipped(QStringLiteral(TARVEL_APP_DIR "/Tarvel.ini"));
+    IniDocument extra;
+    extra.parse("[Options]\r\n" + lines);
+    for (const QString& sec : extra.sections())
+        for (const QString& key : extra.keys(sec)) shipped.writeString(sec, key, extra.readString(sec, key, {}));
+    return shipped.serialize();
+}
+
+QString TestSkin::write(const QString& folder, const QByteArray& extraIni, const QString& name) {
+    QDir().mkpath(folder);
+    QImage img(200, 120, QImage::Format_ARGB32);
+    img.fill(0xffff00ff);
+    for (int y = 0; y < BaseSize; ++y)
+        for (int x = 0; x < BaseSize; ++x) img.setPixel(x, y, Base);
+    // A light read-out panel on the base.
+    for (int y = 62; y < 80; ++y)
+        for (int x = 15; x < 85; ++x) img.setPixel(x, y, 0xffe0e0e0);
+    for (int y = 0; y < SlideH; ++y)
+        for (int x = 0; x < SlideW; ++x) img.setPixel(110 + x, y, Slide);
+    QFile bmp(folder + '/' + name + QStringLiteral(".bmp"));
+    bmp.open(QIODevice::WriteOnly);
+    bmp.write(writeBmp(img, false));
+    const QByteArray ini = "[General]\r\nName=Test\r\nTarvelVersion=1\r\n"
+                           "[Main]\r\nTransColor=ff00ff\r\nBleedColor=404040\r\nSlideAColors=ff0000\r\n"
+                           "SlideBColors=ffff00\r\nFontFace=DejaVu Sans\r\nFontSize=14\r\nFontColor=000000\r\n"
+                           "FontColorBack=e0e0e0\r\n"
+                           "[Horizontal]\r\nImage=" + name.toUtf8() + ".bmp\r\nBaseRect=0, 0, 100, 100\r\nBaseCenter=50, 50\r\n"
+                           "SlideRect=110, 0, 60, 10\r\nSlideCenter=140, 5\r\nBaseEdge=30\r\nSlideEdge=0\r\n"
+                           "SizeRect=15, 62, 70, 18\r\n" +
+                           extraIni;
+    QFile f(folder + '/' + name + QStringLiteral(".ini"));
+    f.open(QIODevice::WriteOnly);
+    f.write(ini);
+    return folder + '/' + name + QStringLiteral(".ini");
 }

@@ -41,6 +41,7 @@ public:
     ~TarvelApp();
 
     bool start();
+    void writeIni(const QByteArray& ini);
     // The main window's X id (hex text as xdotool prints it), once it is mapped.
     QString window();
     bool waitForExit(int timeoutMs = 10000);
@@ -59,5 +60,19 @@ private:
     QString m_window;
 };
 
+// The installed Tarvel.ini (with its units) with the given lines added to or replacing those of [Options]
+// and any further sections.
+QByteArray installedIniWith(const QByteArray& lines);
+
 // Polls until the condition holds or the time is up.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// A skin of known geometry for exact pixel checks, written into `folder` as "test.ini" and "test.bmp":
+// the base is a 100 x 100 green square (pivot at its centre), the slide a 60 x 10 blue bar whose centre
+// point is the slide point, a read-out box on the base, red and yellow colour bars, key colour magenta.
+struct TestSkin {
+    static constexpr unsigned Base = 0xff008000, Slide = 0xff0000c8, BarA = 0xffff0000, BarB = 0xffffff00;
+    static constexpr int BaseSize = 100, PivotX = 50, PivotY = 50, SlideW = 60, SlideH = 10;
+    static QString write(const QString& folder, const QByteArray& extraIni = {},
+                         const QString& name = QStringLiteral("test"));
+};

@@ -1,0 +1,92 @@
+#include "E2eRig.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Where the shots go when a developer wants to look at them.
+void keep(const QImage& shot, const QString& name) {
+    const QByteArray dir = qgetenv("TARVEL_E2E_SHOTS");
+    if (!dir.isEmpty()) shot.save(QString::fromLocal8Bit(dir) + '/' + name + ".png");
+}
+
+QByteArray options(const QString& skin, const QByteArray& more) {
+    // Lines given first win over the defaults below them.
+    return installedIniWith(more + "FirstTime=0\r\nX=300\r\nY=200\r\nAngleA=0\r\nAngleB=90\r\nMeasurementA=200\r\n"
+                            "MeasurementB=150\r\nskinPath=" +
+                            skin.toUtf8() + "\r\n");
+}
+
+struct Running {
+    X11Session x;
+    std::unique_ptr<TarvelApp> app;
+    QString win;
+    bool start(const QByteArray& more, const QByteArray& skinExtra = {}, const QStringList& args = {}) {
+        if (!x.ok()) return false;
+        app = std::make_unique<TarvelApp>(x, QByteArray(), args);
+        // The test skin stands in for the default skin, so its geometry is known whatever ships.
+        const QString ini = TestSkin::write(app->appDir() + "default", skinExtra, "default");
+        app->writeIni(options(ini, more));
+        if (!app->start()) return false;
+        win = app->window();
+        return !win.isEmpty() && waitUntil([&] { return x.run("xdotool", {"getwindowname", win}).contains("Tarvel "); });
+    }
+    QString title() { return QString::fromUtf8(x.run("xdotool", {"getwindowname", win})).trimmed(); }
+};
+
+} // namespace
+
+TEST(RenderE2e, InstrumentShowsWithItsOutlineAndTheDesktopAroundIt) {
+    Running r;
+    ASSERT_TRUE(r.start(""));
+    EXPECT_EQ(r.title(), "Tarvel 90 Degrees");
+    const QImage shot = r.x.screenshot();
+    keep(shot, "normal");
+    const int px = 300 + TestSkin::PivotX, py = 200 + TestSkin::PivotY;
+    EXPECT_EQ(shot.pixel(300 + 5, 200 + 5), TestSkin::Base);
+    // Slide A at 0 degrees, length 200: its centre point lies 200 px right of the pivot.
+    EXPECT_EQ(shot.pixel(px + 200, py), TestSkin::Slide);
+    EXPECT_EQ(shot.pixel(px + 200 + 31, py), X11Session::RootColor); // just past the slide's end
+    // Its colour bar runs along the axis from the base edge to the slide.
+    EXPECT_EQ(shot.pixel(px + 120, py), TestSkin::BarA);
+    EXPECT_EQ(shot.pixel(px + 120, py - 1), X11Session::RootColor); // a thin bar is one row
+    // Slide B at 90 degrees points down; its bar is yellow.
+    EXPECT_EQ(shot.pixel(px, py + 150), TestSkin::Slide);
+    EXPECT_EQ(shot.pixel(px, py + 110), TestSkin::BarB);
+    // Between the slides and around the instrument the desktop shows.
+    EXPECT_EQ(shot.pixel(px + 100, py + 100), X11Session::RootColor);
+    EXPECT_EQ(shot.pixel(10, 10), X11Session::RootColor);
+    // The read-out box holds dark text pixels.
+    int dark = 0;
+    for (int y = 200 + 62; y < 200 + 80; ++y)
+        for (int x = 300 + 15; x < 300 + 85; ++x)
+            if (qGray(shot.pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 15);
+
+    // The shape is the outline: clicks outside it reach the desktop.
+    const QString shape = r.app->shapeInfo();
+    EXPECT_TRUE(shape.contains(QRegularExpression("Window shape extents:\\s+\\d+x\\d+\\+300\\+200"))) << qPrintable(shape);
+}
+
+TEST(RenderE2e, TitleFollowsUnitAndDecimals) {
+    struct Case {
+        QByteArray units;
+        QString title;
+    } cases[] = {
+        {"SelectedUnit=1\r\n", "Tarvel 1.5708 Radians"},
+        {"SelectedUnit=3\r\n", "Tarvel 100 Grads"},
+        {"SelectedUnit=4\r\n", "Tarvel 1600 Mils"},
+        {"AngleB=12.345\r\n", "Tarvel 12.35 Degrees"},
+        {"AngleB=12.345\r\nSelectedUnit=9\r\n[Units10]\r\nName=Tenths\r\nPixelNum=1\r\nUnitNum=10\r\nDecimalNum=0\r\n",
+         "Tarvel 123 Tenths"},
+    };
+    for (const Case& c : cases) {
+        Running r;
+        ASSERT_TRUE(r.start(c.units));
+        EXPECT_EQ(r.title(), c.title);
+    }
+}
