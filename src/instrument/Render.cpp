@@ -200,9 +200,9 @@ void TfrmMain::RenderFrame() {
     for (int b = 0; b < TTarvelSkin::ButtonCount; ++b)
         PlaceButtonLayers(ButtonLayers[b][lkNormal], ButtonLayers[b][lkDown], ButtonLayers[b][lkOver], skin.Button(b));
 
-    // 11. Region pass: the instrument over the key colour.
-    const quint32 trans = TTarvelSkin::ColorToPixel(skin.GetTransColor());
-    Src.Color = trans;
+    // 11. Region pass. The instrument is painted over nothing, so each pixel's alpha tells whether anything
+    // lies there; that is the set of pixels that would differ from the key colour if it were the background.
+    Src.Color = 0;
     if (BackdropLayer) BackdropLayer->SetVisible(false);
     InactiveOverlayLayer->SetVisible(false);
     Src.EndUpdate();
@@ -227,46 +227,15 @@ void TfrmMain::RenderFrame() {
     bounds.Bottom = std::clamp(bounds.Bottom, 0, h);
     s.FrameBounds = bounds;
 
-    // 15-16. The window region: every pixel of the box that is not exactly the key colour. The region pass's
-    // buffer covers exactly the box, so it is scanned where it is.
+    // 15-16. The window region, scanned in the region pass's buffer, which covers exactly the box.
     const QRect buf = Src.BufferRect();
-    WindowRegion = BitmapToRegion(Src.Buffer(),
-                                  TRect{bounds.Left - buf.left(), bounds.Top - buf.top(), bounds.Right - buf.left(),
-                                        bounds.Bottom - buf.top()},
-                                  skin.GetTransColor(), 0, 0, 0, buf.topLeft());
+    WindowRegion = CoverageToRegion(Src.Buffer(),
+                                    TRect{bounds.Left - buf.left(), bounds.Top - buf.top(), bounds.Right - buf.left(),
+                                          bounds.Bottom - buf.top()},
+                                    buf.topLeft());
 
-    // 17. Display pass: edges blend with the bleed colour or the desktop behind.
-    if (!s.AxisAligned) {
-        if (Options->HighQuality && !Options->SmoothEdges) {
-            Src.Color = TTarvelSkin::ColorToPixel(skin.GetBleedColor());
-            Src.Repaint();
-        } else if (Options->SmoothEdges && BackdropLayer) {
-            // Where no desktop has been seen yet, the bleed colour rather than the key colour.
-            Src.Color = TTarvelSkin::ColorToPixel(skin.GetBleedColor());
-            const QRect wanted =
-                bounds.toQRect().adjusted(-BackdropMargin, -BackdropMargin, BackdropMargin, BackdropMargin);
-            if (!EdgeBackdrop.rect.contains(wanted.intersected(QRect(QPoint(0, 0), Src.Size)))) {
-                WindowPicture grown;
-                grown.rect = wanted.intersected(QRect(QPoint(0, 0), Src.Size));
-                grown.bitmap.SetSize(grown.rect.width(), grown.rect.height());
-                grown.bitmap.Clear(Src.Color);
-                if (!EdgeBackdrop.bitmap.Empty())
-                    grown.bitmap.Draw(EdgeBackdrop.rect.left() - grown.rect.left(),
-                                      EdgeBackdrop.rect.top() - grown.rect.top(), EdgeBackdrop.bitmap);
-                EdgeBackdrop = std::move(grown);
-                BackdropLayer->Bitmap.Assign(EdgeBackdrop.bitmap.Image());
-                BackdropLayer->SetPosition(EdgeBackdrop.rect.topLeft());
-            }
-            BackdropLayer->SetVisible(true);
-            Src.Repaint();
-        }
-    }
-
-    // 18. The veil while another window is active: one colour over the box, on top of everything.
-    if (!IsForeground()) {
-        InactiveOverlayLayer->SetVisible(true);
-        InactiveOverlayLayer->Paint(Src.Buffer(), buf.topLeft());
-    }
+    // 17-18. Display pass and the veil.
+    ComposeDisplay(!IsForeground());
 
     // 19-20. The picture first, then the outline that reveals it, so no stale pixel shows for a moment.
     BlitFrame();
@@ -279,8 +248,37 @@ void TfrmMain::RenderFrame() {
     if (Options->SmoothEdges) BackdropTimer.start(BackdropDelayMs);
 }
 
+void TfrmMain::ComposeDisplay(bool veiled) {
+    // The key colour never shows: below the top quality edges blend with the skin's bleed colour, in the top
+    // quality with the desktop behind the instrument.
+    TTarvelSkin& skin = *Skins->Skin;
+    const quint32 bleed = TTarvelSkin::ColorToPixel(skin.GetBleedColor());
+    const QRect buf = Src.BufferRect();
+    if (Options->SmoothEdges && BackdropLayer) {
+        const QRect wanted = buf.adjusted(-BackdropMargin, -BackdropMargin, BackdropMargin, BackdropMargin)
+                                 .intersected(QRect(QPoint(0, 0), Src.Size));
+        // A part of the desktop not seen yet: look now, while the screen still shows the last frame.
+        if (!EdgeBackdrop.rect.contains(wanted)) CaptureBackdrop(buf);
+        ComposeOver(Src.Buffer(), buf.topLeft() - EdgeBackdrop.rect.topLeft(), EdgeBackdrop.bitmap, bleed);
+    } else {
+        ComposeOver(Src.Buffer(), bleed);
+    }
+    // The veil is one colour on top of everything: laid over the box, not painted as a picture.
+    InactiveOverlayLayer->SetVisible(veiled);
+    if (veiled) InactiveOverlayLayer->Paint(Src.Buffer(), buf.topLeft());
+    Src.MarkPainted();
+}
+
+void TfrmMain::RepaintDisplay() {
+    const bool veiled = InactiveOverlayLayer->Visible();
+    InactiveOverlayLayer->SetVisible(false);
+    Src.Color = 0;
+    Src.Repaint();
+    ComposeDisplay(veiled);
+}
+
 void TfrmMain::BlitFrame() {
-    if (Src.NeedsRepaint()) Src.Repaint();
+    if (Src.NeedsRepaint()) RepaintDisplay();
     const QRect old = VisibleRect;
     const QRect frame = State.FrameBounds.toQRect();
     const QRect buf = Src.BufferRect();
@@ -305,7 +303,7 @@ void TfrmMain::paintEvent(QPaintEvent* event) {
     for (const QRect& r : rest) p.fillRect(r, Qt::white);
 }
 
-void TfrmMain::CaptureBackdrop(const QRect& area, bool instrumentShown) {
+void TfrmMain::CaptureBackdrop(const QRect& area) {
     if (!Skins || !Skins->Skin || !BackdropLayer) return;
     TTarvelSkin& skin = *Skins->Skin;
     const QRect image(QPoint(0, 0), Src.Size.isEmpty() ? DesktopRect.size() : Src.Size);
@@ -313,32 +311,24 @@ void TfrmMain::CaptureBackdrop(const QRect& area, bool instrumentShown) {
         area.adjusted(-BackdropMargin, -BackdropMargin, BackdropMargin, BackdropMargin).intersected(image);
     if (wanted.isEmpty()) return;
     const quint32 trans = TTarvelSkin::ColorToPixel(skin.GetTransColor());
-    const quint32 bleed = TTarvelSkin::ColorToPixel(skin.GetBleedColor());
-    TBitmap32 none;
-    const TBitmap32& frame = instrumentShown ? Src.Buffer() : none;
-    const QRect frameRect = instrumentShown ? Src.BufferRect() : QRect();
+    // What the screen shows of the instrument right now is the shape last sent; those pixels are its own.
+    TBitmap32 shown;
+    shown.SetSize(wanted.width(), wanted.height());
+    shown.Clear(trans);
+    if (isVisible())
+        for (const QRect& r : m_shape.rects()) {
+            const QRect part = r.intersected(wanted).translated(-wanted.topLeft());
+            if (!part.isEmpty())
+                shown.FillRect(part.left(), part.top(), part.right() + 1, part.bottom() + 1, trans ^ 0x00ffffffu);
+        }
     WindowPicture target;
-    CaptureDesktopBackdrop(EdgeBackdrop, target, frame, frameRect, trans, DesktopRect.topLeft(), wanted, bleed);
-    BackdropLayer->Bitmap.Assign(EdgeBackdrop.bitmap.Image());
-    BackdropLayer->SetPosition(EdgeBackdrop.rect.topLeft());
+    CaptureDesktopBackdrop(EdgeBackdrop, target, shown, wanted, trans, DesktopRect.topLeft(), wanted,
+                           TTarvelSkin::ColorToPixel(skin.GetBleedColor()));
 }
 
 void TfrmMain::RefreshBackdrop() {
     if (!BackdropLayer || !HasLayers() || State.RedrawPending || !isVisible()) return;
-    TTarvelSkin& skin = *Skins->Skin;
-    // The mask is the instrument over the key colour, as the region pass painted it.
-    const bool veil = InactiveOverlayLayer->Visible();
-    Src.Color = TTarvelSkin::ColorToPixel(skin.GetTransColor());
-    BackdropLayer->SetVisible(false);
-    InactiveOverlayLayer->SetVisible(false);
-    Src.Repaint();
-    CaptureBackdrop(State.FrameBounds.toQRect(), true);
-    Src.Color = TTarvelSkin::ColorToPixel(skin.GetBleedColor());
-    BackdropLayer->SetVisible(!State.AxisAligned);
-    Src.Repaint();
-    if (veil) {
-        InactiveOverlayLayer->SetVisible(true);
-        InactiveOverlayLayer->Paint(Src.Buffer(), Src.BufferRect().topLeft());
-    }
+    CaptureBackdrop(State.FrameBounds.toQRect());
+    RepaintDisplay();
     BlitFrame();
 }

@@ -20,7 +20,7 @@ void TImage32::Repaint() {
     m_bufferRect = LayerBounds().intersected(QRect(QPoint(0, 0), Size));
     m_buffer.SetSize(m_bufferRect.width(), m_bufferRect.height());
     if (!m_buffer.Empty()) {
-        m_buffer.Clear(Color | 0xff000000u);
+        m_buffer.Clear(Color); // premultiplied: a transparent background leaves each pixel's coverage in alpha
         for (int i = 0; i < Layers.Count(); ++i) {
             TCustomLayer* l = Layers.Items(i);
             if (l->Visible()) l->Paint(m_buffer, m_bufferRect.topLeft());

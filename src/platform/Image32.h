@@ -14,7 +14,7 @@ public:
     TImage32();
 
     TLayerCollection Layers;
-    quint32 Color = 0xff000000; // background, ARGB
+    quint32 Color = 0xff000000; // background, ARGB (premultiplied; 0 paints over nothing)
     QSize Size;                 // the whole image, window pixels
 
     void BeginUpdate() { ++m_updateCount; }
@@ -26,8 +26,10 @@ public:
     // Marks the picture out of date; it repaints with the next Repaint() or when the buffer is asked for.
     void Changed() { m_dirty = true; }
     bool NeedsRepaint() const { return m_dirty; }
+    // The buffer was brought up to date by hand (a step painted over it after Repaint()).
+    void MarkPainted() { m_dirty = false; }
 
-    // The frame buffer and the image rectangle it covers (premultiplied, opaque wherever painted).
+    // The frame buffer and the image rectangle it covers (premultiplied ARGB).
     const TBitmap32& Buffer() const { return m_buffer; }
     TBitmap32& Buffer() { return m_buffer; }
     QRect BufferRect() const { return m_bufferRect; }

@@ -69,10 +69,14 @@ public:
     void BlitFrame();
     void PlaceButtonLayers(TRotLayer* Normal, TRotLayer* Down, TRotLayer* Over, const TRectPlus& Rect);
     bool IsForeground() const;
+    // The shown picture from the layers as they stand: painted, laid over what its edges blend with, veiled
+    // while another window is active.
+    void RepaintDisplay();
+    void ComposeDisplay(bool veiled);
     // The picture of the desktop behind the instrument, for smoothed edges.
     void RefreshBackdrop();
-    // Takes the desktop around `area` into the backdrop; with the instrument shown its pixels are left out.
-    void CaptureBackdrop(const QRect& area, bool instrumentShown);
+    // Takes the desktop around `area` into the backdrop, leaving out the pixels the instrument covers now.
+    void CaptureBackdrop(const QRect& area);
     // Hook for the sticky-angle rule, applied while a drag is in progress.
     void ApplyStickyAngles();
     void RequestIdlePass();

@@ -63,6 +63,65 @@ Region BitmapToRegion(const TBitmap32& Bitmap, TRect Rect, quint32 Color, quint8
     return builder.take();
 }
 
+Region CoverageToRegion(const TBitmap32& Bitmap, TRect Rect, QPoint offset) {
+    Rect.Left = std::max(Rect.Left, 0);
+    Rect.Top = std::max(Rect.Top, 0);
+    Rect.Right = std::min(Rect.Right, Bitmap.Width());
+    Rect.Bottom = std::min(Rect.Bottom, Bitmap.Height());
+    RegionRowBuilder builder;
+    for (int y = Rect.Top; y < Rect.Bottom; ++y) {
+        const quint32* row = Bitmap.ScanLine(y);
+        int x = Rect.Left;
+        while (x < Rect.Right) {
+            while (x < Rect.Right && (row[x] >> 24) == 0) ++x;
+            const int start = x;
+            while (x < Rect.Right && (row[x] >> 24) != 0) ++x;
+            if (x > start) builder.addRun(y + offset.y(), start + offset.x(), x + offset.x());
+        }
+    }
+    return builder.take();
+}
+
+namespace {
+
+// src over an opaque dst, both premultiplied 0xAARRGGBB.
+inline quint32 over(quint32 src, quint32 dst) {
+    const quint32 a = src >> 24;
+    if (a == 255) return src;
+    if (a == 0) return dst | 0xff000000u;
+    const quint32 ia = 255 - a;
+    // Two channels at a time; +128 and the >>8 pair divide by 255 with rounding.
+    quint32 rb = (dst & 0x00ff00ffu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    quint32 g = ((dst >> 8) & 0xffu) * ia + 0x80u;
+    g = ((g + (g >> 8)) >> 8) & 0xffu;
+    return 0xff000000u | ((src & 0x00ff00ffu) + rb) | ((src & 0x0000ff00u) + (g << 8));
+}
+
+} // namespace
+
+void ComposeOver(TBitmap32& Picture, quint32 Background) {
+    const quint32 bg = Background | 0xff000000u;
+    for (int y = 0; y < Picture.Height(); ++y) {
+        quint32* p = Picture.ScanLine(y);
+        for (int x = 0, n = Picture.Width(); x < n; ++x) p[x] = over(p[x], bg);
+    }
+}
+
+void ComposeOver(TBitmap32& Picture, QPoint at, const TBitmap32& Background, quint32 fallback) {
+    const quint32 fb = fallback | 0xff000000u;
+    for (int y = 0; y < Picture.Height(); ++y) {
+        quint32* p = Picture.ScanLine(y);
+        const int by = y + at.y();
+        const quint32* b = (by >= 0 && by < Background.Height()) ? Background.ScanLine(by) : nullptr;
+        for (int x = 0, n = Picture.Width(); x < n; ++x) {
+            const int bx = x + at.x();
+            const quint32 bg = (b && bx >= 0 && bx < Background.Width()) ? (b[bx] | 0xff000000u) : fb;
+            p[x] = over(p[x], bg);
+        }
+    }
+}
+
 void BitmapMasker(TBitmap32& Target, const TBitmap32& Mask, quint32 Color, bool ClearWhereDifferent,
                   bool CompareColorOnly) {
     if (Target.Width() != Mask.Width() || Target.Height() != Mask.Height()) {

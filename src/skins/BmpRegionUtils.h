@@ -22,6 +22,15 @@ void KeyColorToTransparent(TBitmap32& Bitmap, quint32 KeyColor, quint32 BleedCol
 Region BitmapToRegion(const TBitmap32& Bitmap, TRect Rect, quint32 Color, quint8 ToleranceRed,
                       quint8 ToleranceGreen, quint8 ToleranceBlue, QPoint offset = QPoint());
 
+// The region of the pixels inside Rect that anything was painted on (alpha not 0), moved by `offset`.
+Region CoverageToRegion(const TBitmap32& Bitmap, TRect Rect, QPoint offset = QPoint());
+
+// Lays a premultiplied picture over an opaque background colour (ARGB), pixel by pixel, in place.
+void ComposeOver(TBitmap32& Picture, quint32 Background);
+// The same over a background picture; `at` is where Picture's pixel (0, 0) lies in the background's
+// coordinates. Where the background has no pixel, `fallback` is used.
+void ComposeOver(TBitmap32& Picture, QPoint at, const TBitmap32& Background, quint32 fallback);
+
 // Clears pixels of Target to 0x00000000 where Mask differs from Color (ClearWhereDifferent) or equals it.
 // CompareColorOnly compares red, green and blue; otherwise the whole pixel against Color with alpha 0.
 // Bitmaps of different sizes: the message "error in BitmapMasker" and no change.

@@ -121,9 +121,10 @@ void TfrmMain::ApplySkin() {
         EdgeBackdrop = WindowPicture{};
         if (FramesRendered > 0) {
             // Hide the instrument and give the desktop a moment to redraw behind it.
-            platform().setWindowShape(this, Region());
+            m_shape = Region();
+            platform().setWindowShape(this, m_shape);
             platform().sleep(20);
-            CaptureBackdrop(State.FrameBounds.toQRect(), /*instrumentShown=*/false);
+            CaptureBackdrop(State.FrameBounds.toQRect());
         }
     }
 

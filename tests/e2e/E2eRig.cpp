@@ -191,9 +191,14 @@ QString TestSkin::write(const QString& folder, const QByteArray& extraIni, const
         for (int x = 15; x < 85; ++x) img.setPixel(x, y, 0xffe0e0e0);
     for (int y = 0; y < SlideH; ++y)
         for (int x = 0; x < SlideW; ++x) img.setPixel(110 + x, y, Slide);
+    // Soft edges: half-transparent columns right of the base and at the slide's outer end, as an
+    // anti-aliased skin has them.
+    for (int y = 0; y < BaseSize; ++y)
+        for (int x = BaseSize - 2; x < BaseSize; ++x) img.setPixel(x, y, 0x80008000);
+    for (int y = 0; y < SlideH; ++y) img.setPixel(110 + SlideW - 1, y, 0x800000c8);
     QFile bmp(folder + '/' + name + QStringLiteral(".bmp"));
     bmp.open(QIODevice::WriteOnly);
-    bmp.write(writeBmp(img, false));
+    bmp.write(writeBmp(img, true));
     const QByteArray ini = "[General]\r\nName=Test\r\nTarvelVersion=1\r\n"
                            "[Main]\r\nTransColor=ff00ff\r\nBleedColor=404040\r\nSlideAColors=ff0000\r\n"
                            "SlideBColors=ffff00\r\nFontFace=DejaVu Sans\r\nFontSize=14\r\nFontColor=000000\r\n"

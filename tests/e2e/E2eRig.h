@@ -68,8 +68,9 @@ QByteArray installedIniWith(const QByteArray& lines);
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 // A skin of known geometry for exact pixel checks, written into `folder` as "test.ini" and "test.bmp":
-// the base is a 100 x 100 green square (pivot at its centre), the slide a 60 x 10 blue bar whose centre
-// point is the slide point, a read-out box on the base, red and yellow colour bars, key colour magenta.
+// the base is a 100 x 100 green square (pivot at its centre) whose two rightmost columns are half transparent,
+// the slide a 60 x 10 blue bar whose centre point is the slide point (its last column half transparent), a
+// read-out box on the base, red and yellow colour bars, key colour magenta, bleed colour 404040.
 struct TestSkin {
     static constexpr unsigned Base = 0xff008000, Slide = 0xff0000c8, BarA = 0xffff0000, BarB = 0xffffff00;
     static constexpr int BaseSize = 100, PivotX = 50, PivotY = 50, SlideW = 60, SlideH = 10;

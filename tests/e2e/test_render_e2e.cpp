@@ -1,6 +1,8 @@
 #include "E2eRig.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <cmath>
 
@@ -89,4 +91,66 @@ TEST(RenderE2e, TitleFollowsUnitAndDecimals) {
         ASSERT_TRUE(r.start(c.units));
         EXPECT_EQ(r.title(), c.title);
     }
+}
+
+namespace {
+
+// A pixel that leans toward the key colour magenta: red and blue both well above green.
+bool keyTinted(QRgb p) { return qRed(p) > qGreen(p) + 40 && qBlue(p) > qGreen(p) + 40; }
+
+int keyTintedPixels(const QImage& shot) {
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (keyTinted(shot.pixel(x, y))) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(RenderE2e, NoQualityShowsTheKeyColour) {
+    for (const char* quality : {"0", "1", "2", "3"}) {
+        Running r;
+        ASSERT_TRUE(r.start(QByteArray("Quality=") + quality + "\r\nAngleA=20\r\nAngleB=75\r\n"));
+        // Smoothed edges look at the desktop a moment after a frame; give it that moment.
+        QThread::msleep(400);
+        const QImage shot = r.x.screenshot();
+        keep(shot, QString("quality%1").arg(quality));
+        EXPECT_EQ(keyTintedPixels(shot), 0) << "quality " << quality;
+        // The soft column right of the base is shown, blended with the bleed colour or the desktop.
+        const QRgb soft = shot.pixel(300 + TestSkin::BaseSize - 1, 200 + 5);
+        EXPECT_NE(soft | 0xff000000u, X11Session::RootColor) << "quality " << quality;
+        if (QByteArray(quality) == "3")
+            EXPECT_EQ(soft, qRgb(0x19, 0x73, 0x4c)) << "half green over the desktop blue"; // (00 80 00 + 33 66 99) / 2
+        else
+            EXPECT_EQ(soft, qRgb(0x20, 0x60, 0x20)) << "half green over the bleed grey " << quality;
+        EXPECT_EQ(r.title(), "Tarvel 55 Degrees");
+    }
+}
+
+TEST(RenderE2e, VeilWhileAnotherWindowIsActiveAndAClickBringsItBack) {
+    Running r;
+    ASSERT_TRUE(r.start(""));
+    const QPoint onBase(300 + 10, 200 + 10);
+    ASSERT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(onBase) == TestSkin::Base; }));
+
+    // Another program's window over part of the desktop: it takes the focus.
+    QProcess other;
+    other.setProcessEnvironment(r.x.environment());
+    other.start("xmessage", {"-geometry", "300x120+900+500", "-name", "other", "another window"});
+    ASSERT_TRUE(other.waitForStarted());
+    const QRgb veiled = qRgb(40, 128, 40); // grey 128 at alpha 80 over the green base
+    EXPECT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(onBase) == veiled; }))
+        << std::hex << r.x.screenshot().pixel(onBase);
+    keep(r.x.screenshot(), "veiled");
+
+    // A click on the instrument makes it the active window again.
+    r.x.run("xdotool", {"mousemove", QString::number(onBase.x()), QString::number(onBase.y()), "click", "1"});
+    EXPECT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(onBase) == TestSkin::Base; }));
+
+    // A click outside the outline, inside the window's rectangle, reaches the window below.
+    r.x.run("xdotool", {"mousemove", "1000", "560", "click", "1"});
+    EXPECT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(onBase) == veiled; }));
+    other.kill();
+    other.waitForFinished();
 }
