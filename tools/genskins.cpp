@@ -646,9 +646,10 @@ BuiltSkin buildSkin(const Style& st) {
     add("BarRect", "0, 0, 0, 0");
     add("BaseCenter", QStringLiteral("%1, %2").arg(pivot.x()).arg(pivot.y()));
     add("SlideCenter", QStringLiteral("%1, %2").arg(slideCenter.x()).arg(slideCenter.y()));
-    // The bar runs from the pivot to the end of the slot. Its ends count from the slide picture's left side.
+    // The bar runs from just outside the pivot's clear block to the end of the slot, so the pixel under the
+    // pivot stays in sight like the cross-hair leaves it. Its ends count from the slide picture's left side.
     const int cx = slide.center.x();
-    add("BaseEdge", QString::number(cx));
+    add("BaseEdge", QString::number(cx + 4));
     add("SlideEdge", QString::number(slide.slotEnd));
     add("SizeRect", rectText(QRect(pivot + st.readoutAt, st.readout)));
     for (int b = 0; b < 24; ++b) {

@@ -265,7 +265,10 @@ void TfrmMain::ComposeDisplay(bool veiled) {
     }
     // The veil is one colour on top of everything: laid over the box, not painted as a picture.
     InactiveOverlayLayer->SetVisible(veiled);
-    if (veiled) InactiveOverlayLayer->Paint(Src.Buffer(), buf.topLeft());
+    if (veiled && !Src.Buffer().Empty()) {
+        QPainter p(&Src.Buffer().Image());
+        InactiveOverlayLayer->Paint(p, buf.topLeft());
+    }
     Src.MarkPainted();
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class QPainter;
 class TBitmap32;
 class TImage32;
 class TLayerCollection;
@@ -21,8 +22,9 @@ public:
 
     // Called on every layer before a repaint, visible or not.
     virtual void PrepareToPaint() {}
-    // Paints into `buffer`, whose pixel (0, 0) is image point `origin`.
-    virtual void Paint(TBitmap32& buffer, QPoint origin) = 0;
+    // Paints through `painter`, open on a buffer whose pixel (0, 0) is image point `origin`. The painter's
+    // state is the layer's to set.
+    virtual void Paint(QPainter& painter, QPoint origin) = 0;
     // The image rectangle the layer may touch.
     virtual QRect PaintBounds() const = 0;
     virtual bool HitTest(int x, int y) const = 0;

@@ -1,5 +1,7 @@
 #include "Image32.h"
 
+#include <QPainter>
+
 TImage32::TImage32() : Layers(this) {}
 
 void TImage32::EndUpdate() {
@@ -21,9 +23,11 @@ void TImage32::Repaint() {
     m_buffer.SetSize(m_bufferRect.width(), m_bufferRect.height());
     if (!m_buffer.Empty()) {
         m_buffer.Clear(Color); // premultiplied: a transparent background leaves each pixel's coverage in alpha
+        // One painter for all layers: opening one per layer costs more than most layers' pixels.
+        QPainter painter(&m_buffer.Image());
         for (int i = 0; i < Layers.Count(); ++i) {
             TCustomLayer* l = Layers.Items(i);
-            if (l->Visible()) l->Paint(m_buffer, m_bufferRect.topLeft());
+            if (l->Visible()) l->Paint(painter, m_bufferRect.topLeft());
         }
     }
     m_dirty = false;

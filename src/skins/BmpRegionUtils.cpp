@@ -82,44 +82,21 @@ Region CoverageToRegion(const TBitmap32& Bitmap, TRect Rect, QPoint offset) {
     return builder.take();
 }
 
-namespace {
-
-// src over an opaque dst, both premultiplied 0xAARRGGBB.
-inline quint32 over(quint32 src, quint32 dst) {
-    const quint32 a = src >> 24;
-    if (a == 255) return src;
-    if (a == 0) return dst | 0xff000000u;
-    const quint32 ia = 255 - a;
-    // Two channels at a time; +128 and the >>8 pair divide by 255 with rounding.
-    quint32 rb = (dst & 0x00ff00ffu) * ia + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    quint32 g = ((dst >> 8) & 0xffu) * ia + 0x80u;
-    g = ((g + (g >> 8)) >> 8) & 0xffu;
-    return 0xff000000u | ((src & 0x00ff00ffu) + rb) | ((src & 0x0000ff00u) + (g << 8));
-}
-
-} // namespace
-
 void ComposeOver(TBitmap32& Picture, quint32 Background) {
-    const quint32 bg = Background | 0xff000000u;
-    for (int y = 0; y < Picture.Height(); ++y) {
-        quint32* p = Picture.ScanLine(y);
-        for (int x = 0, n = Picture.Width(); x < n; ++x) p[x] = over(p[x], bg);
-    }
+    if (Picture.Empty()) return;
+    // "Destination over" keeps what is painted and lets the colour show through the rest, by alpha.
+    QPainter p(&Picture.Image());
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    p.fillRect(Picture.BoundsRect(), QColor::fromRgb(Background | 0xff000000u));
 }
 
 void ComposeOver(TBitmap32& Picture, QPoint at, const TBitmap32& Background, quint32 fallback) {
-    const quint32 fb = fallback | 0xff000000u;
-    for (int y = 0; y < Picture.Height(); ++y) {
-        quint32* p = Picture.ScanLine(y);
-        const int by = y + at.y();
-        const quint32* b = (by >= 0 && by < Background.Height()) ? Background.ScanLine(by) : nullptr;
-        for (int x = 0, n = Picture.Width(); x < n; ++x) {
-            const int bx = x + at.x();
-            const quint32 bg = (b && bx >= 0 && bx < Background.Width()) ? (b[bx] | 0xff000000u) : fb;
-            p[x] = over(p[x], bg);
-        }
-    }
+    if (Picture.Empty()) return;
+    QPainter p(&Picture.Image());
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    p.drawImage(-at, Background.Image());
+    // Where the background has no pixels, the fallback colour (drawn last, it only fills what is still open).
+    p.fillRect(Picture.BoundsRect(), QColor::fromRgb(fallback | 0xff000000u));
 }
 
 void BitmapMasker(TBitmap32& Target, const TBitmap32& Mask, quint32 Color, bool ClearWhereDifferent,

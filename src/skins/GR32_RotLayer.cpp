@@ -44,11 +44,12 @@ QRect TCustomAffineLayer::PaintBounds() const {
     return b.IsEmpty() ? QRect() : QRect(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
 }
 
-void TCustomAffineLayer::Paint(TBitmap32& buffer, QPoint origin) {
-    if (buffer.Empty()) return;
-    QPainter p(&buffer.Image());
+void TCustomAffineLayer::Paint(QPainter& p, QPoint origin) {
     if (FillColor != 0) {
-        p.fillRect(buffer.BoundsRect(), QColor::fromRgba(FillColor));
+        p.resetTransform();
+        p.setOpacity(1);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.fillRect(QRect(0, 0, p.device()->width(), p.device()->height()), QColor::fromRgba(FillColor));
         return;
     }
     if (Bitmap.Empty()) return;
@@ -56,7 +57,7 @@ void TCustomAffineLayer::Paint(TBitmap32& buffer, QPoint origin) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, Bitmap.ResamplerFilter == TResamplerFilter::Linear);
     p.setCompositionMode(Bitmap.DrawMode == TDrawMode::dmOpaque ? QPainter::CompositionMode_Source
                                                                  : QPainter::CompositionMode_SourceOver);
-    if (Bitmap.MasterAlpha != 255) p.setOpacity(Bitmap.MasterAlpha / 255.0);
+    p.setOpacity(Bitmap.MasterAlpha / 255.0);
     p.drawImage(QPointF(0, 0), Bitmap.Image());
 }
 

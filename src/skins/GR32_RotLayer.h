@@ -13,7 +13,7 @@ public:
     explicit TCustomAffineLayer(TLayerCollection* collection);
 
     bool HitTest(int X, int Y) const override;
-    void Paint(TBitmap32& buffer, QPoint origin) override;
+    void Paint(QPainter& painter, QPoint origin) override;
     void PrepareToPaint() override { BuildTransformation(); }
     QRect PaintBounds() const override;
     // The image rectangle the bitmap covers under the transformation as last built.

@@ -6,13 +6,6 @@
 
 namespace {
 
-bool allPixels(const QImage& img, unsigned color) {
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if ((img.pixel(x, y) | 0xff000000u) != color) return false;
-    return true;
-}
-
 bool hasLoneLf(const QByteArray& text) {
     for (qsizetype i = 0; i < text.size(); ++i)
         if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return true;
@@ -21,10 +14,11 @@ bool hasLoneLf(const QByteArray& text) {
 
 } // namespace
 
-TEST(StartupE2e, FirstStartCoversTheDesktopShowsNothingAndSavesOnClose) {
+TEST(StartupE2e, FirstStartCoversTheDesktopPlacesTheBaseAndSavesOnClose) {
     X11Session x;
     ASSERT_TRUE(x.ok());
     TarvelApp app(x, "; settings\n[Foreign]\nkeep=me\n");
+    TestSkin::write(app.appDir() + "default", {}, "default"); // known geometry in place of the shipped skin
     ASSERT_TRUE(app.start());
     const QString win = app.window();
     ASSERT_FALSE(win.isEmpty()) << qPrintable(app.stderrText());
@@ -33,10 +27,13 @@ TEST(StartupE2e, FirstStartCoversTheDesktopShowsNothingAndSavesOnClose) {
     // The first start records the base 200, 150 from the first monitor's corner at once.
     ASSERT_TRUE(waitUntil([&] { return app.readIni().contains("FirstTime=0"); }));
     EXPECT_TRUE(app.readIni().contains("\r\nX=200\r\nY=150\r\n"));
-    // No frame yet: the window is cut to nothing and the desktop shows everywhere.
-    EXPECT_TRUE(app.shapeInfo().contains(QRegularExpression("Window shape extents:\\s+0x0\\+0\\+0")))
+    // The base's top-left corner at (200, 150); the window's outline is the instrument, starting there.
+    ASSERT_TRUE(waitUntil([&] { return x.screenshot().pixel(200, 150) == TestSkin::Base; }));
+    const QImage shot = x.screenshot();
+    EXPECT_EQ(shot.pixel(199, 150), X11Session::RootColor);
+    EXPECT_EQ(shot.pixel(200, 149), X11Session::RootColor);
+    EXPECT_TRUE(app.shapeInfo().contains(QRegularExpression("Window shape extents:\\s+\\d+x\\d+\\+200\\+150")))
         << qPrintable(app.shapeInfo());
-    EXPECT_TRUE(allPixels(x.screenshot(), X11Session::RootColor));
     // Not in the task bar or pager.
     const QByteArray states = x.run("xprop", {"-id", win, "_NET_WM_STATE"});
     EXPECT_TRUE(states.contains("_NET_WM_STATE_SKIP_TASKBAR")) << states.constData();
