@@ -132,6 +132,7 @@ bool TarvelApp::start() {
     env.insert(QStringLiteral("HOME"), m_dir.path() + QStringLiteral("/home"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/home/.config"));
     QDir().mkpath(m_dir.path() + QStringLiteral("/home/.config"));
+    for (const QString& k : m_env.keys()) env.insert(k, m_env.value(k));
     m_proc.setProcessEnvironment(env);
     m_proc.start(appDir() + QStringLiteral("tarvel"), m_args);
     return m_proc.waitForStarted(5000);

@@ -42,6 +42,8 @@ public:
 
     bool start();
     void writeIni(const QByteArray& ini);
+    // Extra environment for the program, set before start().
+    void setEnv(const QString& name, const QString& value) { m_env.insert(name, value); }
     // The main window's X id (hex text as xdotool prints it), once it is mapped.
     QString window();
     bool waitForExit(int timeoutMs = 10000);
@@ -56,6 +58,7 @@ private:
     X11Session& m_session;
     QTemporaryDir m_dir;
     QStringList m_args;
+    QProcessEnvironment m_env;
     QProcess m_proc;
     QString m_window;
 };

@@ -67,3 +67,29 @@ TEST(StartupE2e, StartSwitchWithoutATrayStaysReachable) {
         EXPECT_TRUE(app.readIni().contains("\r\nSystemTrayIcon=0\r\n"));
     }
 }
+
+TEST(StartupE2e, ScaledDesktopsStillGetDevicePixels) {
+    X11Session x;
+    ASSERT_TRUE(x.ok());
+    // A desktop set up for a high-density screen: Qt would scale positions, shapes and pictures.
+    QProcess xrdb;
+    xrdb.setProcessEnvironment(x.environment());
+    xrdb.start("xrdb", {"-merge"});
+    xrdb.waitForStarted();
+    xrdb.write("Xft.dpi: 192\n");
+    xrdb.closeWriteChannel();
+    xrdb.waitForFinished();
+    TarvelApp app(x, "[Options]\r\nFirstTime=0\r\nX=200\r\nY=150\r\n");
+    TestSkin::write(app.appDir() + "default", {}, "default");
+    app.setEnv("QT_SCALE_FACTOR", "2");
+    app.setEnv("QT_SCREEN_SCALE_FACTORS", "2");
+    ASSERT_TRUE(app.start());
+    ASSERT_FALSE(app.window().isEmpty());
+    EXPECT_EQ(app.geometry(), QRect(0, 0, 1920, 1080));
+    // One skin pixel is one screen pixel: the 100-pixel base spans exactly 100 pixels from (200, 150).
+    ASSERT_TRUE(waitUntil([&] { return x.screenshot().pixel(200, 150) == TestSkin::Base; }));
+    const QImage shot = x.screenshot();
+    EXPECT_EQ(shot.pixel(200 + TestSkin::BaseSize - 3, 150 + 10), TestSkin::Base);
+    EXPECT_EQ(shot.pixel(200 + TestSkin::BaseSize + 1, 150 + 10), X11Session::RootColor);
+    EXPECT_EQ(shot.pixel(200 + 10, 150 + TestSkin::BaseSize + 1), X11Session::RootColor);
+}
