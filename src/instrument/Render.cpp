@@ -208,12 +208,14 @@ void TfrmMain::RenderFrame() {
     Src.EndUpdate();
     Src.Repaint();
 
-    // 12. What the visible layers cover.
+    // 12. What the visible layers cover, a pixel more on every side: their bounds round half-way values to even
+    // and so can leave a picture's last column or row out.
     TRect bounds;
     for (int i = 0; i < Src.Layers.Count(); ++i) {
         auto* l = static_cast<TRotLayer*>(Src.Layers.Items(i));
         if ((l->Visible() || l == BaseLayer) && !l->CoversPaintArea) bounds = unionRect(bounds, l->ScreenBounds());
     }
+    if (!bounds.IsEmpty()) bounds = TRect{bounds.Left - 1, bounds.Top - 1, bounds.Right + 1, bounds.Bottom + 1};
     // 13. An instrument entirely off the image comes back to the middle of the screen.
     const int w = Src.Size.width(), h = Src.Size.height();
     if (bounds.Top > h || bounds.Bottom < 0 || bounds.Left > w || bounds.Right < 0) {
@@ -288,6 +290,10 @@ void TfrmMain::BlitFrame() {
     VisibleRect = frame.intersected(buf);
     if (VisibleRect.isEmpty()) {
         VisibleFrame = QImage();
+    } else if (VisibleRect == buf) {
+        // The buffer covers exactly the frame: hand it over and paint the next frame into the previous one,
+        // which saves a copy of the box and an allocation.
+        Src.SwapBuffer(VisibleFrame);
     } else {
         VisibleFrame = Src.Buffer().Image().copy(VisibleRect.translated(-buf.topLeft()));
     }

@@ -7,7 +7,8 @@ void TBitmap32::SetSize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (qint64(width) * height > MaxPixels) width = height = 0;
-    if (m_image.width() == width && m_image.height() == height && !m_image.isNull()) return;
+    if (m_image.width() == width && m_image.height() == height && !m_image.isNull() && m_image.format() == m_format)
+        return;
     m_image = (width > 0 && height > 0) ? QImage(width, height, m_format) : QImage();
     if (!m_image.isNull()) m_image.fill(0u);
     Changed();

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <utility>
+
 #include "Bitmap32.h"
 #include "CustomLayer.h"
 
@@ -33,6 +35,12 @@ public:
     const TBitmap32& Buffer() const { return m_buffer; }
     TBitmap32& Buffer() { return m_buffer; }
     QRect BufferRect() const { return m_bufferRect; }
+
+    // Trades the buffer's pixels for `other` (a picture of any size); the buffer is out of date afterwards.
+    void SwapBuffer(QImage& other) {
+        std::swap(m_buffer.Image(), other);
+        m_dirty = true;
+    }
 
     // The union of the paint bounds of the visible layers that decide the paint area.
     QRect LayerBounds() const;

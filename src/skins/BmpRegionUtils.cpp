@@ -4,6 +4,10 @@
 
 #include <QPainter>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -63,6 +67,24 @@ Region BitmapToRegion(const TBitmap32& Bitmap, TRect Rect, quint32 Color, quint8
     return builder.take();
 }
 
+namespace {
+
+// Bit i set when pixel i of the four at p has alpha 0.
+inline int transparentMask4(const quint32* p) {
+#ifdef __SSE2__
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i a = _mm_and_si128(v, _mm_set1_epi32(int(0xff000000u)));
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_setzero_si128())));
+#else
+    int m = 0;
+    for (int i = 0; i < 4; ++i)
+        if ((p[i] >> 24) == 0) m |= 1 << i;
+    return m;
+#endif
+}
+
+} // namespace
+
 Region CoverageToRegion(const TBitmap32& Bitmap, TRect Rect, QPoint offset) {
     Rect.Left = std::max(Rect.Left, 0);
     Rect.Top = std::max(Rect.Top, 0);
@@ -71,11 +93,15 @@ Region CoverageToRegion(const TBitmap32& Bitmap, TRect Rect, QPoint offset) {
     RegionRowBuilder builder;
     for (int y = Rect.Top; y < Rect.Bottom; ++y) {
         const quint32* row = Bitmap.ScanLine(y);
+        const int end = Rect.Right;
         int x = Rect.Left;
-        while (x < Rect.Right) {
-            while (x < Rect.Right && (row[x] >> 24) == 0) ++x;
+        while (x < end) {
+            // Most of a frame's box is either empty or solid: step over those four pixels at a time.
+            while (x + 4 <= end && transparentMask4(row + x) == 0xf) x += 4;
+            while (x < end && (row[x] >> 24) == 0) ++x;
             const int start = x;
-            while (x < Rect.Right && (row[x] >> 24) != 0) ++x;
+            while (x + 4 <= end && transparentMask4(row + x) == 0) x += 4;
+            while (x < end && (row[x] >> 24) != 0) ++x;
             if (x > start) builder.addRun(y + offset.y(), start + offset.x(), x + offset.x());
         }
     }

@@ -40,8 +40,10 @@ TRect TCustomAffineLayer::ScreenBounds() const {
 
 QRect TCustomAffineLayer::PaintBounds() const {
     if (FillColor != 0) return QRect(-(1 << 28), -(1 << 28), 1 << 29, 1 << 29);
+    // ScreenBounds rounds half-way values to even, which can leave the last column or row of a picture outside;
+    // what is painted takes a pixel more on every side.
     const TRect b = ScreenBounds();
-    return b.IsEmpty() ? QRect() : QRect(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
+    return b.IsEmpty() ? QRect() : QRect(b.Left - 1, b.Top - 1, b.Right - b.Left + 2, b.Bottom - b.Top + 2);
 }
 
 void TCustomAffineLayer::Paint(QPainter& p, QPoint origin) {
