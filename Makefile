@@ -26,7 +26,8 @@ build: deps $(BUILD)/build.ninja
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-run: build
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target app
 	$(BUILD)/app/tarvel
 
 # Every test: unit and end-to-end on the normal build, then the unit tests under ASan + UBSan.

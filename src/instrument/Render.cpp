@@ -170,12 +170,15 @@ void TfrmMain::RenderFrame() {
         slide->SetAngle(-angle);
         if (!bar) return;
         const int k = Options->ColorBars ? 1 : 2;
-        // Only the part up to the slide's end can hold colour; the rest of the bar is transparent.
-        const int width = std::clamp(int(length) + skin.SlideEdge, 1, std::max(1, s.MaxSlideLength));
-        bar->Bitmap.SetSize(width, Options->ColorBars ? 3 : 5);
+        // Only the part up to the slide's end can hold colour; the rest of the bar is transparent. Skin values
+        // may be anything, so the sums are taken wide and clamped to the bar.
+        const int full = std::max(1, s.MaxSlideLength);
+        const int end = int(std::clamp<qint64>(qint64(length) + skin.SlideEdge, 0, full));
+        const int begin = int(std::clamp<qint64>(skin.BaseEdge, 0, full));
+        bar->Bitmap.SetSize(std::max(1, end), Options->ColorBars ? 3 : 5);
         const quint32 pixel = TTarvelSkin::ColorToPixel(color);
         bar->Bitmap.Clear(pixel & 0x00ffffffu);
-        bar->Bitmap.FillRect(skin.BaseEdge, 1, int(length) + skin.SlideEdge, Options->ColorBars ? 2 : 4, pixel);
+        bar->Bitmap.FillRect(begin, 1, end, Options->ColorBars ? 2 : 4, pixel);
         bar->SetPosition(QPointF(px - cx, py - k));
         bar->SetPivot(QPointF(cx, k));
         bar->SetAngle(-angle);
