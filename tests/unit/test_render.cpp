@@ -1,0 +1,528 @@
+#include "TestUtil.h"
+#include "platform/Dib.h"
+#include "platform/FakePlatform.h"
+#include "shell/TfrmMain.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr quint32 Key = 0xffff00ffu;   // the default key colour, as a pixel
+constexpr quint32 Bleed = 0xff7f7f7fu; // the default bleed colour
+constexpr quint32 BaseColour = 0xff3060a0u;
+constexpr quint32 SlideColour = 0xffa06030u;
+
+// The skin picture: base at (0, 0, 60, 60), slide at (0, 100, 220, 12), everything else the key colour.
+QImage picture() {
+    QImage img(400, 200, QImage::Format_ARGB32);
+    img.fill(Key);
+    QPainter p(&img);
+    p.fillRect(0, 0, 60, 60, QColor::fromRgba(BaseColour));
+    p.fillRect(0, 100, 220, 12, QColor::fromRgba(SlideColour));
+    return img;
+}
+
+const QByteArray Horizontal = "[General]\r\nTarvelVersion=1\r\n[Horizontal]\r\nImage=default.bmp\r\n";
+// After the test's own lines, which win because a key's first occurrence counts.
+const QByteArray Geometry = "BaseRect=0, 0, 60, 60\r\nBaseCenter=30, 30\r\nSlideRect=0, 100, 220, 12\r\n"
+                            "SlideCenter=10, 106\r\n";
+
+// An installation folder with a Tarvel.ini and a default skin, and the main window made from it.
+struct Rig {
+    ScopedFakePlatform fake;
+    Scratch dir;
+    std::unique_ptr<TfrmMain> w;
+
+    Rig(const QByteArray& options, const QByteArray& skinLines = {}, const QImage& image = picture(),
+        const QByteArray& skinSections = {}) {
+        dir.write("Tarvel.ini", "[Options]\r\nFirstTime=0\r\n" + options +
+                                    "[Units1]\r\nName=Degrees\r\nPixelNum=1\r\nUnitNum=1\r\nDecimalNum=2\r\n");
+        dir.write("default/default.ini", Horizontal + skinLines + Geometry + skinSections);
+        dir.write("default/default.bmp", writeBmp(image, false));
+    }
+    // Separate from the constructor so a test can set up the fake desktop first.
+    TfrmMain& make() {
+        w = std::make_unique<TfrmMain>(dir.folder(), dir.path("Tarvel.ini"), false);
+        w->FormCreate();
+        EXPECT_TRUE(fake->messages.isEmpty()) << fake->messages.join("|").toStdString();
+        return *w;
+    }
+    void frame() {
+        w->State.RedrawPending = true;
+        w->AppIdle();
+    }
+    const Region& shape() { return fake->shapes[w.get()]; }
+    // The shown picture's pixel at window pixel (x, y), opaque ARGB.
+    quint32 shown(int x, int y) const {
+        EXPECT_TRUE(w->VisibleRect.contains(x, y)) << x << "," << y;
+        return w->VisibleFrame.pixel(x - w->VisibleRect.left(), y - w->VisibleRect.top());
+    }
+};
+
+// A region as its rectangles, so that a failing comparison reads well.
+std::string rects(const Region& r) {
+    std::string out;
+    for (const QRect& q : r.rects())
+        out += "(" + std::to_string(q.left()) + "," + std::to_string(q.top()) + " " + std::to_string(q.width()) + "x" +
+               std::to_string(q.height()) + ")";
+    return out;
+}
+
+QByteArray quality(int q) {
+    return "Quality=" + QByteArray::number(q) + "\r\n";
+}
+
+bool near(quint32 a, quint32 b, int tolerance = 1) {
+    for (int shift : {0, 8, 16, 24})
+        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > tolerance) return false;
+    return true;
+}
+
+// Base buttons Menu (written first) and Close, a button on each slide, a read-out on the base.
+const QByteArray Buttons = "MenuRect=5, 5, 8, 8\r\nCloseRect=40, 5, 8, 8\r\nInARect=150, 102, 8, 8, 1\r\n"
+                           "InBRect=180, 102, 8, 8, 2\r\n";
+const QByteArray Readout = "SizeRect=10, 40, 40, 12\r\n";
+
+} // namespace
+
+TEST(Composition, LayersStackBaseThenSlideAThenSlideBThenTheHiddenVeil) {
+    struct Case {
+        int quality;
+        bool bars, readout;
+    } cases[] = {{3, true, true}, {1, false, false}, {2, true, false}, {0, false, true}};
+    for (const Case& c : cases) {
+        Rig rig(quality(c.quality) + "ThinColorBars=" + QByteArray::number(c.bars) + "\r\n",
+                Buttons + (c.readout ? Readout : QByteArray()));
+        TfrmMain& w = rig.make();
+        const auto button = [&](int b, std::vector<TCustomLayer*>& out) {
+            for (int look : {TfrmMain::lkNormal, TfrmMain::lkDown, TfrmMain::lkOver}) {
+                EXPECT_NE(w.ButtonLayers[b][look], nullptr) << b << " " << look;
+                out.push_back(w.ButtonLayers[b][look]);
+            }
+        };
+        EXPECT_EQ(w.BackdropLayer != nullptr, c.quality == 3) << c.quality;
+        EXPECT_EQ(w.ReadoutLayer != nullptr, c.readout) << c.quality;
+        EXPECT_EQ(w.ColorBarALayer != nullptr, c.bars) << c.quality;
+        EXPECT_EQ(w.ColorBarBLayer != nullptr, c.bars) << c.quality;
+        std::vector<TCustomLayer*> want;
+        if (c.quality == 3) want.push_back(w.BackdropLayer);
+        want.push_back(w.BaseLayer);
+        button(btClose, want);
+        button(btMenu, want);
+        if (c.readout) want.push_back(w.ReadoutLayer);
+        want.push_back(w.SlideALayer);
+        button(btInA, want);
+        if (c.bars) want.push_back(w.ColorBarALayer);
+        want.push_back(w.SlideBLayer);
+        button(btInB, want);
+        if (c.bars) want.push_back(w.ColorBarBLayer);
+        want.push_back(w.InactiveOverlayLayer);
+
+        std::vector<TCustomLayer*> got;
+        for (int i = 0; i < w.Src.Layers.Count(); ++i)
+            got.push_back(w.Src.Layers.Items(i));
+        EXPECT_EQ(got, want) << "quality " << c.quality << " bars " << c.bars << " read-out " << c.readout;
+        ASSERT_NE(w.InactiveOverlayLayer, nullptr);
+        EXPECT_FALSE(w.InactiveOverlayLayer->Visible());
+    }
+}
+
+TEST(Composition, FiltersFollowTheQuality) {
+    constexpr auto N = TResamplerFilter::Nearest, L = TResamplerFilter::Linear;
+    struct Case {
+        int quality;
+        TResamplerFilter slide, slideButton, readout, bar;
+    } cases[] = {{0, N, N, N, N}, {1, N, L, L, N}, {2, L, L, L, N}, {3, L, L, L, L}};
+    for (const Case& c : cases) {
+        Rig rig(quality(c.quality), Buttons + Readout);
+        TfrmMain& w = rig.make();
+        const auto filter = [](TRotLayer* l) { return l ? l->Bitmap.ResamplerFilter : TResamplerFilter(-1); };
+        EXPECT_EQ(filter(w.SlideALayer), c.slide) << c.quality;
+        EXPECT_EQ(filter(w.SlideBLayer), c.slide) << c.quality;
+        EXPECT_EQ(filter(w.ReadoutLayer), c.readout) << c.quality;
+        EXPECT_EQ(filter(w.ColorBarALayer), c.bar) << c.quality;
+        EXPECT_EQ(filter(w.ColorBarBLayer), c.bar) << c.quality;
+        EXPECT_EQ(filter(w.BaseLayer), N) << c.quality;
+        for (int look = 0; look < 3; ++look) {
+            EXPECT_EQ(filter(w.ButtonLayers[btInA][look]), c.slideButton) << c.quality << " look " << look;
+            EXPECT_EQ(filter(w.ButtonLayers[btInB][look]), c.slideButton) << c.quality << " look " << look;
+            EXPECT_EQ(filter(w.ButtonLayers[btClose][look]), N) << c.quality << " look " << look;
+        }
+    }
+}
+
+TEST(Composition, ColourBarsAreThreeOrFivePixelsHigh) {
+    for (bool thin : {true, false}) {
+        Rig rig("ColorBars=" + QByteArray::number(thin) + "\r\n");
+        TfrmMain& w = rig.make();
+        ASSERT_NE(w.ColorBarALayer, nullptr);
+        ASSERT_NE(w.ColorBarBLayer, nullptr);
+        const int height = thin ? 3 : 5;
+        EXPECT_EQ(w.ColorBarALayer->Bitmap.Height(), height);
+        rig.frame(); // a frame sizes the bars to the slides; the height stays
+        EXPECT_EQ(w.ColorBarALayer->Bitmap.Height(), height);
+        EXPECT_EQ(w.ColorBarBLayer->Bitmap.Height(), height);
+    }
+}
+
+TEST(Composition, ButtonLooksFallBackAndAButtonWithoutALayoutHasNoLayers) {
+    // Every look's picture is an 8 x 8 block of its own colour in the bottom row of the skin picture.
+    QImage img = picture();
+    const quint32 colours[] = {0xff101010u, 0xff202020u, 0xff303030u, 0xff404040u, 0xff505050u,
+                               0xff606060u, 0xff707070u, 0xff808080u, 0xff909090u, 0xffa0a0a0u};
+    {
+        QPainter p(&img);
+        for (int k = 0; k < 10; ++k)
+            p.fillRect(10 * k, 180, 8, 8, QColor::fromRgba(colours[k]));
+    }
+    const auto at = [](int k) { return QByteArray::number(10 * k) + ", 180, 8, 8\r\n"; };
+    // Close: every look. Menu: no Down. MoveLeft: only Normal. MoveUp: only its place in the layout.
+    const QByteArray layout =
+        "CloseRect=" + at(0) + "MenuRect=" + at(1) + "MoveLeftRect=" + at(2) + "MoveUpRect=" + at(3);
+    const QByteArray sections = "[HorizontalControls]\r\nCloseRect=" + at(4) + "MenuRect=" + at(5) +
+                                "MoveLeftRect=" + at(6) + "FlipARect=" + at(9) +
+                                "[HorizontalControlsOver]\r\nCloseRect=" + at(7) + "MenuRect=" + at(8) +
+                                "[HorizontalControlsDown]\r\nCloseRect=" + at(9);
+    Rig rig("", layout, img, sections);
+    TfrmMain& w = rig.make();
+    struct Case {
+        int button;
+        int normal, down, over; // indexes into colours
+    } cases[] = {{btClose, 4, 9, 7}, {btMenu, 5, 8, 8}, {btMoveLeft, 6, 6, 6}, {btMoveUp, 3, 3, 3}};
+    for (const Case& c : cases) {
+        const int want[3] = {c.normal, c.down, c.over};
+        for (int look : {TfrmMain::lkNormal, TfrmMain::lkDown, TfrmMain::lkOver}) {
+            TRotLayer* l = w.ButtonLayers[c.button][look];
+            ASSERT_NE(l, nullptr) << c.button << " look " << look;
+            ASSERT_EQ(l->Bitmap.Width(), 8);
+            EXPECT_EQ(l->Bitmap.Pixel(3, 3), colours[want[look]]) << c.button << " look " << look;
+        }
+    }
+    for (int look = 0; look < 3; ++look)
+        EXPECT_EQ(w.ButtonLayers[btFlipA][look], nullptr) << look;
+}
+
+TEST(Composition, PivotAndButtonPlacesComeFromTheLayout) {
+    {
+        Rig rig("", "BaseRect=100, 50, 60, 60\r\nBaseCenter=120, 80\r\n");
+        TfrmMain& w = rig.make();
+        ASSERT_NE(w.BaseLayer, nullptr);
+        EXPECT_EQ(w.BaseLayer->Pivot, QPointF(20, 30));
+    }
+
+    Rig plain("");
+    TfrmMain& p = plain.make();
+    p.State.BaseX = 200;
+    p.State.MeasurementA = 150.5f;
+    p.State.MeasurementB = 20.25f;
+    struct Case {
+        TMount mount;
+        float x;
+    } cases[] = {{TMount::SlideA, 650.5f}, {TMount::SlideB, 520.25f}, {TMount::Base, 500.f}};
+    for (const Case& c : cases) {
+        TRectPlus r;
+        r.Rects[Layout] = TRect{300, 0, 308, 8};
+        r.Mount = c.mount;
+        EXPECT_EQ(p.ButtonX(r, Layout), c.x) << int(c.mount);
+    }
+}
+
+TEST(Composition, CyclingTheSlideAColourWrapsAndIsRemembered) {
+    {
+        Rig rig("SelectedSlideAColor=4\r\n");
+        TfrmMain& w = rig.make();
+        EXPECT_EQ(w.Skins->Skin->SlideAColorIndex, 4);
+        rig.frame();
+        EXPECT_EQ(w.ColorBarALayer->Bitmap.Pixel(100, 1), 0xffffffffu); // the fifth default colour: white
+        w.CycleSlideAColor();
+        EXPECT_EQ(w.Skins->Skin->SlideAColorIndex, 0);
+        EXPECT_EQ(w.Options->SelectedSlideAColor, 0);
+        rig.frame();
+        EXPECT_EQ(w.ColorBarALayer->Bitmap.Pixel(100, 1), 0xffff0000u); // the first: red
+    }
+
+    Rig off("ThinColorBars=0\r\nSelectedSlideAColor=3\r\nSelectedSlideBColor=2\r\n");
+    TfrmMain& o = off.make();
+    EXPECT_EQ(o.ColorBarALayer, nullptr);
+    EXPECT_EQ(o.ColorBarBLayer, nullptr);
+    EXPECT_EQ(o.Skins->Skin->SlideAColorIndex, 0);
+    EXPECT_EQ(o.Skins->Skin->SlideBColorIndex, 0);
+    o.Skins->Skin->SlideAColorIndex = 1;
+    o.ApplySkin();
+    EXPECT_EQ(o.Skins->Skin->SlideAColorIndex, 1);
+    EXPECT_EQ(o.Skins->Skin->SlideBColorIndex, 0);
+}
+
+TEST(Render, LengthsAreLimitedThenRoundedAndStored) {
+    Rig rig("");
+    TfrmMain& w = rig.make();
+    const float max = float(w.State.MaxSlideLength);
+    ASSERT_GT(max, 300);
+    struct Case {
+        float in, out;
+    } cases[] = {{-5, 0},   {0.5f, 0},     {0.999f, 0},     {1, 1},      {2.5f, 2},
+                 {3.5f, 4}, {150.4f, 150}, {max + 10, max}, {1e9f, max}, {max - 0.5f, max - 1}};
+    for (const Case& c : cases) {
+        w.State.MeasurementA = c.in;
+        w.State.MeasurementB = c.in;
+        rig.frame();
+        EXPECT_EQ(w.State.MeasurementA, c.out) << c.in;
+        EXPECT_EQ(w.State.MeasurementB, c.out) << c.in;
+        EXPECT_EQ(w.Options->MeasurementA, c.out) << c.in;
+        EXPECT_EQ(w.Options->MeasurementB, c.out) << c.in;
+    }
+}
+
+TEST(Render, AnglesAreRoundedToThousandthsAndStored) {
+    Rig rig("");
+    TfrmMain& w = rig.make();
+    struct Case {
+        float a, b, wantA, wantB;
+    } cases[] = {{12.34567f, 40.00049f, 12.346f, 40.0f},
+                 {-3.0004f, 359.9996f, -3.0f, 360.0f},
+                 {0.1234f, 7.9995001f, 0.123f, 8.0f}};
+    for (const Case& c : cases) {
+        w.State.AngleA = c.a;
+        w.State.AngleB = c.b;
+        rig.frame();
+        EXPECT_FLOAT_EQ(w.State.AngleA, c.wantA) << c.a;
+        EXPECT_FLOAT_EQ(w.State.AngleB, c.wantB) << c.b;
+        EXPECT_FLOAT_EQ(w.Options->AngleA, c.wantA) << c.a;
+        EXPECT_FLOAT_EQ(w.Options->AngleB, c.wantB) << c.b;
+    }
+}
+
+TEST(Render, RightAnglesDrawNearestAndOtherAnglesRestoreEachLayersFilter) {
+    Rig rig(quality(3) + "ThinColorBars=1\r\n", Buttons + Readout);
+    TfrmMain& w = rig.make();
+    rig.frame();
+    std::vector<TResamplerFilter> own;
+    for (int i = 0; i < w.Src.Layers.Count(); ++i)
+        own.push_back(static_cast<TRotLayer*>(w.Src.Layers.Items(i))->Bitmap.ResamplerFilter);
+    ASSERT_NE(std::count(own.begin(), own.end(), TResamplerFilter::Linear), 0);
+
+    struct Step {
+        float a, b;
+        bool aligned;
+    } steps[] = {{0, 180, true}, {-90, 450, true}, {0, 91, false}, {90.0004f, 270, true}, {90, 270.5f, false}};
+    for (const Step& s : steps) {
+        w.State.AngleA = s.a;
+        w.State.AngleB = s.b;
+        rig.frame();
+        EXPECT_EQ(w.State.AxisAligned, s.aligned) << s.a << " " << s.b;
+        for (int i = 0; i < w.Src.Layers.Count(); ++i)
+            EXPECT_EQ(static_cast<TRotLayer*>(w.Src.Layers.Items(i))->Bitmap.ResamplerFilter,
+                      s.aligned ? TResamplerFilter::Nearest : own[size_t(i)])
+                << s.a << " " << s.b << " layer " << i;
+    }
+}
+
+TEST(Render, ReadingGoesToTheReadoutTitleAndTip) {
+    Rig rig("", Readout);
+    TfrmMain& w = rig.make();
+    struct Case {
+        float a, b;
+        const char* text;
+    } cases[] = {{0, 10, "10"}, {350, 10, "20"}, {0, 12.34567f, "12.35"}, {10, 0, "350"}, {45, 45, "0"}};
+    for (const Case& c : cases) {
+        w.State.AngleA = c.a;
+        w.State.AngleB = c.b;
+        rig.frame();
+        const QString title = QString("Tarvel ") + c.text + " Degrees";
+        EXPECT_EQ(w.State.ReadoutText, c.text);
+        EXPECT_EQ(w.windowTitle(), title);
+        EXPECT_EQ(w.TBNArea1->tip(), title);
+    }
+
+    // While a value is typed in, the frame leaves the reading alone.
+    w.State.ValueEntryActive = true;
+    w.State.ReadoutText = "4";
+    w.State.AngleB = 30;
+    rig.frame();
+    EXPECT_EQ(w.State.ReadoutText, "4");
+    EXPECT_EQ(w.windowTitle(), "Tarvel 0 Degrees");
+    EXPECT_EQ(w.TBNArea1->tip(), "Tarvel 0 Degrees");
+}
+
+TEST(Render, SkinWithoutReadoutStillTitlesTheReading) {
+    Rig rig("");
+    TfrmMain& w = rig.make();
+    EXPECT_EQ(w.ReadoutLayer, nullptr);
+    w.State.AngleB = 25;
+    rig.frame();
+    EXPECT_EQ(w.windowTitle(), "Tarvel 25 Degrees");
+    EXPECT_FALSE(rig.shape().isEmpty());
+}
+
+TEST(Render, ShapeIsExactlyTheInstrumentsPixels) {
+    // A solid base with a see-through hole, a patch of the bleed colour (which is not see-through) and
+    // slides with nothing on them.
+    QImage img(400, 200, QImage::Format_ARGB32);
+    img.fill(Key);
+    {
+        QPainter p(&img);
+        p.fillRect(0, 0, 60, 60, QColor::fromRgba(BaseColour));
+        p.fillRect(20, 20, 10, 10, QColor::fromRgba(Key));
+        p.fillRect(50, 50, 5, 5, QColor::fromRgba(Bleed));
+    }
+    struct Case {
+        int quality, x, y;
+    } cases[] = {{1, 200, 150}, {1, 201, 151}, {2, 333, 97}, {3, 200, 150}, {0, 201, 150}};
+    for (const Case& c : cases) {
+        Rig rig(quality(c.quality) + "ThinColorBars=0\r\nX=" + QByteArray::number(c.x) +
+                    "\r\nY=" + QByteArray::number(c.y) + "\r\n",
+                {}, img);
+        TfrmMain& w = rig.make();
+        rig.frame();
+        const int x = w.State.BaseX, y = w.State.BaseY;
+        ASSERT_EQ(QPoint(x, y), QPoint(c.x, c.y));
+        const Region want = Region::fromRects(
+            {QRect(x, y, 60, 20), QRect(x, y + 20, 20, 10), QRect(x + 30, y + 20, 30, 10), QRect(x, y + 30, 60, 30)});
+        EXPECT_EQ(rects(rig.shape()), rects(want)) << "quality " << c.quality << " at " << x << "," << y;
+        EXPECT_EQ(rig.shown(x + 1, y + 1), BaseColour) << c.quality;
+        EXPECT_EQ(rig.shown(x + 59, y + 59), BaseColour) << c.quality;
+        EXPECT_EQ(rig.shown(x + 52, y + 52), Bleed) << c.quality;
+    }
+}
+
+TEST(Render, BaseAloneKeepsItsLastColumnAndRowAtAnyPlace) {
+    // Slides of length 0 turned left lie inside the base, so only the base decides the frame's box; half-way
+    // rounding of its bounds must not cut off the last column or row at odd places.
+    for (QPoint at : {QPoint(200, 150), QPoint(201, 151), QPoint(201, 150), QPoint(200, 151)}) {
+        Rig rig("ThinColorBars=0\r\nX=" + QByteArray::number(at.x()) + "\r\nY=" + QByteArray::number(at.y()) +
+                    "\r\nAngleA=180\r\nAngleB=180\r\nMeasurementA=0\r\nMeasurementB=0\r\n",
+                "SlideRect=0, 100, 30, 12\r\n");
+        TfrmMain& w = rig.make();
+        rig.frame();
+        ASSERT_EQ(QPoint(w.State.BaseX, w.State.BaseY), at);
+        EXPECT_EQ(rects(rig.shape()), rects(Region::fromRect(at.x(), at.y(), at.x() + 60, at.y() + 60)))
+            << at.x() << "," << at.y();
+    }
+}
+
+TEST(Render, HighQualityEdgesAreInTheShapeAndNeverShowTheKey) {
+    QImage img = picture();
+    {
+        QPainter p(&img);
+        p.fillRect(40, 40, 6, 6, QColor::fromRgba(Bleed));
+    }
+    // The slide picture with a see-through border, so that smooth turning blends its edges.
+    Rig rig(quality(2) + "ThinColorBars=0\r\nAngleA=37\r\nAngleB=101.5\r\n",
+            "SlideRect=0, 96, 224, 20\r\nSlideCenter=10, 106\r\n", img);
+    TfrmMain& w = rig.make();
+    rig.frame();
+    const Region& shape = rig.shape();
+    ASSERT_FALSE(shape.isEmpty());
+    EXPECT_TRUE(w.VisibleRect.contains(shape.boundingRect()));
+    int edges = 0;
+    for (int y = w.VisibleRect.top(); y <= w.VisibleRect.bottom(); ++y)
+        for (int x = w.VisibleRect.left(); x <= w.VisibleRect.right(); ++x) {
+            const quint32 p = rig.shown(x, y) | 0xff000000u;
+            if (shape.contains(x, y)) {
+                ASSERT_NE(p, Key) << x << "," << y;
+                if (p != BaseColour && p != SlideColour && p != Bleed) ++edges;
+            } else {
+                // Nothing lies there: only the bleed colour, no half-covered pixel left out of the shape.
+                ASSERT_EQ(p, Bleed) << x << "," << y;
+            }
+        }
+    EXPECT_GT(edges, 100); // turned slides drawn smoothly have blended edges
+    for (int y = 40; y < 46; ++y)
+        for (int x = 40; x < 46; ++x)
+            EXPECT_TRUE(shape.contains(w.State.BaseX + x, w.State.BaseY + y)) << x << "," << y;
+}
+
+TEST(Render, InstrumentOffTheDesktopComesBackToThePrimaryScreen) {
+    struct Case {
+        int dx, dy;
+    } cases[] = {{5000, 0}, {-5000, 0}, {0, 5000}, {0, -5000}};
+    for (const Case& c : cases) {
+        Rig rig("");
+        rig.fake->desktop = QRect(0, 0, 2880, 1080);
+        rig.fake->monitorList = {QRect(0, 0, 1600, 900), QRect(1600, 0, 1280, 1080)};
+        TfrmMain& w = rig.make();
+        w.State.AngleA = 33;
+        w.State.AngleB = 77;
+        w.State.MeasurementA = 300;
+        w.State.MeasurementB = 400;
+        w.State.BaseX += c.dx;
+        w.State.BaseY += c.dy;
+        rig.frame();
+        EXPECT_EQ(w.State.BaseX, 650) << c.dx << "," << c.dy;
+        EXPECT_EQ(w.State.BaseY, 300) << c.dx << "," << c.dy;
+        EXPECT_EQ(w.State.AngleA, 0);
+        EXPECT_EQ(w.State.AngleB, 10);
+        EXPECT_EQ(w.State.MeasurementA, 200);
+        EXPECT_EQ(w.State.MeasurementB, 200);
+        EXPECT_TRUE(w.State.RedrawPending);
+
+        w.AppIdle();
+        EXPECT_FALSE(w.State.RedrawPending);
+        EXPECT_TRUE(rig.shape().contains(650 + 30, 300 + 30)) << c.dx << "," << c.dy;
+        EXPECT_EQ(w.Options->X, 650);
+        EXPECT_EQ(w.Options->Y, 300);
+    }
+}
+
+TEST(Render, ColourBarsAreDrawnOnlyWhenSwitchedOn) {
+    struct Case {
+        bool shown, thin;
+    } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const Case& c : cases) {
+        Rig rig("ThinColorBars=" + QByteArray::number(c.shown) + "\r\nColorBars=" + QByteArray::number(c.thin) + "\r\n",
+                {}, picture(), "[Main]\r\nSlideAColors=00ff00\r\nSlideBColors=00ff00\r\n");
+        TfrmMain& w = rig.make();
+        rig.frame();
+        int green = 0;
+        for (int y = 0; y < w.VisibleFrame.height(); ++y)
+            for (int x = 0; x < w.VisibleFrame.width(); ++x)
+                green += (w.VisibleFrame.pixel(x, y) & 0xffffffu) == 0x00ff00u;
+        if (c.shown)
+            EXPECT_GT(green, 200) << "thin " << c.thin;
+        else
+            EXPECT_EQ(green, 0) << "thin " << c.thin;
+    }
+}
+
+TEST(Render, AnotherWindowInFrontVeilsThePicture) {
+    Rig rig("");
+    rig.fake->foreground = false;
+    TfrmMain& w = rig.make();
+    rig.frame();
+    const int x = w.State.BaseX + 5, y = w.State.BaseY + 5;
+    const Region shape = rig.shape();
+    const auto veil = [](int c) { return (c * (255 - 80) + 128 * 80 + 127) / 255; };
+    const quint32 veiled = 0xff000000u | quint32(veil(0x30)) << 16 | quint32(veil(0x60)) << 8 | quint32(veil(0xa0));
+    EXPECT_TRUE(near(rig.shown(x, y), veiled)) << std::hex << rig.shown(x, y);
+
+    rig.fake->foreground = true;
+    w.AppIdle(); // nothing else pending: becoming the active window is enough for a frame
+    EXPECT_EQ(rig.shown(x, y), BaseColour);
+    EXPECT_EQ(rig.shape(), shape);
+
+    rig.fake->foreground = false;
+    w.AppIdle();
+    EXPECT_TRUE(near(rig.shown(x, y), veiled)) << std::hex << rig.shown(x, y);
+    EXPECT_EQ(rig.shape(), shape);
+}
+
+TEST(Render, IdlePassWithNothingPendingDrawsNothing) {
+    Rig rig("");
+    TfrmMain& w = rig.make();
+    rig.frame();
+    const Region shape = rig.shape();
+    const int sent = rig.fake->shapesSent;
+    const QRect visible = w.VisibleRect;
+    w.State.BaseX += 40; // moved without asking for a frame
+    w.AppIdle();
+    EXPECT_EQ(rig.fake->shapesSent, sent);
+    EXPECT_EQ(rig.shape(), shape);
+    EXPECT_EQ(w.VisibleRect, visible);
+}
