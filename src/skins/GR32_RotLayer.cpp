@@ -56,7 +56,10 @@ void TCustomAffineLayer::Paint(QPainter& p, QPoint origin) {
     }
     if (Bitmap.Empty()) return;
     p.setTransform(Transform.PainterTransform() * QTransform::fromTranslate(-origin.x(), -origin.y()));
-    p.setRenderHint(QPainter::SmoothPixmapTransform, Bitmap.ResamplerFilter == TResamplerFilter::Linear);
+    // Linear pictures also get smooth outer edges, not only smooth insides, when they turn.
+    const bool linear = Bitmap.ResamplerFilter == TResamplerFilter::Linear;
+    p.setRenderHint(QPainter::SmoothPixmapTransform, linear);
+    p.setRenderHint(QPainter::Antialiasing, linear);
     p.setCompositionMode(Bitmap.DrawMode == TDrawMode::dmOpaque ? QPainter::CompositionMode_Source
                                                                  : QPainter::CompositionMode_SourceOver);
     p.setOpacity(Bitmap.MasterAlpha / 255.0);
