@@ -1,6 +1,7 @@
 // Frame costs of the real main window on the X display it is started on, each beside the floor: a plain
 // copy of the bytes of the instrument's box.
 #include "shell/TfrmMain.h"
+#include "platform/Platform.h"
 #include "skins/BmpRegionUtils.h"
 
 #include <QApplication>
@@ -112,8 +113,38 @@ void BM_RegionBuild(benchmark::State& state) {
     state.counters["box_px"] = double(boxPixels(w));
 }
 
+// The X server's part: the outline of two frames sent in turn, and nothing else.
+void BM_ShapeOnly(benchmark::State& state) {
+    TfrmMain& w = *g_window;
+    setLengths(w, 200);
+    const Region a = w.WindowRegion;
+    w.State.AngleA += 3;
+    render(w);
+    const Region b = w.WindowRegion;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        platform().setWindowShape(&w, flip ? a : b);
+        syncX();
+    }
+    state.counters["rects"] = double(a.rectCount());
+}
+
+// Painting the frame into the window and flushing it, without a new outline.
+void BM_BlitOnly(benchmark::State& state) {
+    TfrmMain& w = *g_window;
+    setLengths(w, 200);
+    for (auto _ : state) {
+        w.repaint(w.VisibleRect);
+        syncX();
+    }
+    state.counters["box_px"] = double(boxPixels(w));
+}
+
 } // namespace
 
+BENCHMARK(BM_ShapeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlitOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_SlideTurning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_SlideTurning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_FullLengthSlides)->Unit(benchmark::kMillisecond);
