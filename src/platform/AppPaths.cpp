@@ -21,11 +21,14 @@ QString configDir() {
 }
 
 QString optionsFile(const QString& installDir) {
-    const QString installed = installDir + QStringLiteral("Tarvel.ini");
     const QFileInfo dirInfo(installDir);
-    const QFileInfo fileInfo(installed);
-    const bool writable = dirInfo.isWritable() && (!fileInfo.exists() || fileInfo.isWritable());
-    if (writable) return installed;
+    const QFileInfo fileInfo(installDir + QStringLiteral("Tarvel.ini"));
+    return optionsFile(installDir, dirInfo.isWritable() && (!fileInfo.exists() || fileInfo.isWritable()));
+}
+
+QString optionsFile(const QString& installDir, bool installWritable) {
+    const QString installed = installDir + QStringLiteral("Tarvel.ini");
+    if (installWritable) return installed;
 
     const QString user = configDir() + QStringLiteral("Tarvel.ini");
     if (!QFileInfo::exists(user)) {

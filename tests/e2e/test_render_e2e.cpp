@@ -112,18 +112,16 @@ TEST(RenderE2e, NoQualityShowsTheKeyColour) {
     for (const char* quality : {"0", "1", "2", "3"}) {
         Running r;
         ASSERT_TRUE(r.start(QByteArray("Quality=") + quality + "\r\nAngleA=20\r\nAngleB=75\r\n"));
-        // Smoothed edges look at the desktop a moment after a frame; give it that moment.
-        QThread::msleep(400);
+        // The soft column right of the base shows blended with the bleed colour, or in the top quality with the
+        // desktop, which it looks at a moment after a frame.
+        const QPoint softAt(300 + TestSkin::BaseSize - 1, 200 + 5);
+        const QRgb expected = QByteArray(quality) == "3" ? qRgb(0x19, 0x73, 0x4c)  // (00 80 00 + 33 66 99) / 2
+                                                         : qRgb(0x20, 0x60, 0x20); // (00 80 00 + 40 40 40) / 2
+        EXPECT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(softAt) == expected; }))
+            << "quality " << quality << ": " << std::hex << r.x.screenshot().pixel(softAt);
         const QImage shot = r.x.screenshot();
         keep(shot, QString("quality%1").arg(quality));
         EXPECT_EQ(keyTintedPixels(shot), 0) << "quality " << quality;
-        // The soft column right of the base is shown, blended with the bleed colour or the desktop.
-        const QRgb soft = shot.pixel(300 + TestSkin::BaseSize - 1, 200 + 5);
-        EXPECT_NE(soft | 0xff000000u, X11Session::RootColor) << "quality " << quality;
-        if (QByteArray(quality) == "3")
-            EXPECT_EQ(soft, qRgb(0x19, 0x73, 0x4c)) << "half green over the desktop blue"; // (00 80 00 + 33 66 99) / 2
-        else
-            EXPECT_EQ(soft, qRgb(0x20, 0x60, 0x20)) << "half green over the bleed grey " << quality;
         EXPECT_EQ(r.title(), "Tarvel 55 Degrees");
     }
 }

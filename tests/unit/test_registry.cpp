@@ -1,4 +1,5 @@
 #include "TestUtil.h"
+#include "platform/AppPaths.h"
 #include "platform/IniDocument.h"
 #include "platform/Registry.h"
 
@@ -60,4 +61,18 @@ TEST(Registry, AutostartNamesCannotLeaveTheFolder) {
     EXPECT_FALSE(reg.writeString("../evil", "/bin/true"));
     EXPECT_FALSE(reg.writeString("", "/bin/true"));
     EXPECT_FALSE(QFile::exists(s.path("evil.desktop")));
+}
+
+TEST(AppPaths, ReadOnlyInstallKeepsSettingsInTheUserFolderSeededOnce) {
+    Scratch install, home;
+    install.write("Tarvel.ini", "[Options]\r\nUnitsCount=7\r\n");
+    qputenv("XDG_CONFIG_HOME", home.dir.path().toUtf8());
+    EXPECT_EQ(AppPaths::optionsFile(install.folder(), true), install.path("Tarvel.ini"));
+    const QString user = AppPaths::optionsFile(install.folder(), false);
+    EXPECT_EQ(user, home.path("Tarvel/Tarvel.ini"));
+    EXPECT_EQ(home.read("Tarvel/Tarvel.ini"), "[Options]\r\nUnitsCount=7\r\n"); // seeded from the installed file
+    home.write("Tarvel/Tarvel.ini", "[Options]\r\nX=5\r\n");                 // the user's own settings since
+    AppPaths::optionsFile(install.folder(), false);
+    EXPECT_EQ(home.read("Tarvel/Tarvel.ini"), "[Options]\r\nX=5\r\n");        // never seeded over
+    qunsetenv("XDG_CONFIG_HOME");
 }
