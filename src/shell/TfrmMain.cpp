@@ -183,7 +183,4 @@ void TfrmMain::CenterOnScreen() {
 
 void TfrmMain::mnuSwapAnglesClick() { State.SwapAngles(); }
 
-void TfrmMain::RequestIdlePass() {
-    if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
-}
 

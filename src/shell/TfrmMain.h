@@ -77,9 +77,8 @@ public:
     void RefreshBackdrop();
     // Takes the desktop around `area` into the backdrop, leaving out the pixels the instrument covers now.
     void CaptureBackdrop(const QRect& area);
-    // Hook for the sticky-angle rule, applied while a drag is in progress.
+    // Where slides snap to multiples of 45 degrees while dragged; dragging comes with the mouse handling.
     void ApplyStickyAngles();
-    void RequestIdlePass();
 
     // State shared by the subsystems.
     std::unique_ptr<TTarvelOptions> Options;
@@ -114,7 +113,6 @@ public:
     TRotLayer* InactiveOverlayLayer = nullptr;
     WindowPicture EdgeBackdrop; // what the desktop behind the instrument looked like when last seen
     Region WindowRegion;
-    bool Dragging = false;
     // The shown frame: the part of the picture the window paints, in window coordinates.
     QImage VisibleFrame;
     QRect VisibleRect;
