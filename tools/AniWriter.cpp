@@ -1,15 +1,11 @@
 #include "AniWriter.h"
 
+#include "platform/LittleEndian.h"
+
 namespace {
 
-void put16(QByteArray& out, quint32 v) {
-    out.append(char(v & 0xFF));
-    out.append(char((v >> 8) & 0xFF));
-}
-void put32(QByteArray& out, quint32 v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
+using le::put16;
+using le::put32;
 
 void putChunk(QByteArray& out, const char* id, const QByteArray& body) {
     out.append(id, 4);

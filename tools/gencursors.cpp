@@ -248,24 +248,24 @@ QImage render(const Picture& picture, const std::optional<Badge>& badge) {
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
-struct CursorSpec {
+struct CursorDesign {
     const char* name;
     std::function<Picture()> picture;
     std::function<std::optional<Badge>(int frame)> badge;
     int frames = 1;
 };
 
-bool writeCursor(const QString& dir, const CursorSpec& spec) {
-    const Picture picture = spec.picture();
+bool writeCursor(const QString& dir, const CursorDesign& design) {
+    const Picture picture = design.picture();
     const QPoint hotSpot(int(picture.hotSpot.x()), int(picture.hotSpot.y()));
     QList<QImage> images;
     QList<QPoint> hotSpots;
-    for (int i = 0; i < spec.frames; ++i) {
-        images.append(render(picture, spec.badge(i)));
+    for (int i = 0; i < design.frames; ++i) {
+        images.append(render(picture, design.badge(i)));
         hotSpots.append(hotSpot);
     }
-    const QByteArray data = writeAniFile(images, hotSpots, {}, {}, spec.frames > 1 ? 9 : 60);
-    QFile file(QDir(dir).filePath(QString::fromLatin1(spec.name) + ".ani"));
+    const QByteArray data = writeAniFile(images, hotSpots, {}, {}, design.frames > 1 ? 9 : 60);
+    QFile file(QDir(dir).filePath(QString::fromLatin1(design.name) + ".ani"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size()) {
         std::fprintf(stderr, "gencursors: cannot write %s: %s\n", qPrintable(file.fileName()),
                      qPrintable(file.errorString()));
@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
     const auto pointer = [] { return pointingHand(false); };
     const auto down = [] { return pointingHand(true); };
 
-    const QList<CursorSpec> cursors = {
+    const QList<CursorDesign> cursors = {
         {"hand", openHand, none},
         {"grab", fist, none},
         {"pointer", pointer, none},
@@ -309,7 +309,7 @@ int main(int argc, char** argv) {
         {"handLink", openHand, with(linkBadge)},
         {"grabLink", fist, with(linkBadge)},
     };
-    for (const CursorSpec& c : cursors) {
+    for (const CursorDesign& c : cursors) {
         if (!writeCursor(dir, c)) return 1;
     }
     return 0;

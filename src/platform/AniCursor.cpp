@@ -1,5 +1,7 @@
 #include "AniCursor.h"
 
+#include "LittleEndian.h"
+
 #include "Dib.h"
 
 #include <QFile>
@@ -14,11 +16,8 @@ constexpr quint32 MaxFrames = 1024;   // frames, and steps
 constexpr qint64 MaxTotalPixels = qint64(16) << 20; // over all frames of one cursor
 constexpr quint32 MaxJiffies = 60 * 60 * 60; // an hour per step is already absurd
 
-quint16 u16(const char* p) { return quint16(uchar(p[0]) | (uchar(p[1]) << 8)); }
-quint32 u32(const char* p) {
-    return quint32(uchar(p[0])) | (quint32(uchar(p[1])) << 8) | (quint32(uchar(p[2])) << 16) |
-           (quint32(uchar(p[3])) << 24);
-}
+using le::u16;
+using le::u32;
 quint32 u32be(const char* p) {
     return (quint32(uchar(p[0])) << 24) | (quint32(uchar(p[1])) << 16) | (quint32(uchar(p[2])) << 8) |
            quint32(uchar(p[3]));

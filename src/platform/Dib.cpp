@@ -1,5 +1,7 @@
 #include "Dib.h"
 
+#include "LittleEndian.h"
+
 #include <QFile>
 
 #include <bit>
@@ -15,20 +17,11 @@ constexpr qint64 MaxInfoHeader = 124;
 
 enum : quint32 { BiRgb = 0, BiBitfields = 3, BiAlphaBitfields = 6 };
 
-quint16 u16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
-quint32 u32(const uchar* p) {
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
-}
-qint32 s32(const uchar* p) { return qint32(u32(p)); }
-
-void put16(QByteArray& out, quint32 v) {
-    out.append(char(v & 0xFF));
-    out.append(char((v >> 8) & 0xFF));
-}
-void put32(QByteArray& out, quint32 v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
+using le::put16;
+using le::put32;
+using le::s32;
+using le::u16;
+using le::u32;
 
 // One colour channel of a BI_BITFIELDS (or default) pixel layout, scaled to 8 bits.
 struct Channel {
