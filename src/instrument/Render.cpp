@@ -26,13 +26,6 @@ bool isRightAngle(float a) {
     return double(a) / 90.0 == double(qint64(r) / 90);
 }
 
-TRect unionRect(const TRect& a, const TRect& b) {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                 std::max(a.Bottom, b.Bottom)};
-}
-
 // The read-out text: drawn white on black, that intensity is the coverage of the font colour.
 void drawReadout(TBitmap32& bmp, const QString& text, quint32 background) {
     bmp.Clear(background);
@@ -211,14 +204,10 @@ void TfrmMain::RenderFrame() {
     Src.EndUpdate();
     Src.Repaint();
 
-    // 12. What the visible layers cover, a pixel more on every side: their bounds round half-way values to even
-    // and so can leave a picture's last column or row out.
-    TRect bounds;
-    for (int i = 0; i < Src.Layers.Count(); ++i) {
-        auto* l = static_cast<TRotLayer*>(Src.Layers.Items(i));
-        if ((l->Visible() || l == BaseLayer) && !l->CoversPaintArea) bounds = unionRect(bounds, l->ScreenBounds());
-    }
-    if (!bounds.IsEmpty()) bounds = TRect{bounds.Left - 1, bounds.Top - 1, bounds.Right + 1, bounds.Bottom + 1};
+    // 12. What the visible layers cover (each a pixel more on every side, see PaintBounds).
+    const QRect covered = Src.LayerBounds();
+    TRect bounds = covered.isEmpty() ? TRect{}
+                                     : TRect{covered.left(), covered.top(), covered.right() + 1, covered.bottom() + 1};
     // 13. An instrument entirely off the image comes back to the middle of the screen.
     const int w = Src.Size.width(), h = Src.Size.height();
     if (bounds.Top > h || bounds.Bottom < 0 || bounds.Left > w || bounds.Right < 0) {
