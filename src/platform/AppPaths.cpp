@@ -14,11 +14,12 @@ QString exeDir() {
     return d;
 }
 
-QString configDir() {
-    QString d = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (d.isEmpty()) d = QDir::homePath() + QStringLiteral("/.config");
-    return d + QStringLiteral("/Tarvel/");
+QString configHome() {
+    const QString d = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return d.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : d;
 }
+
+QString configDir() { return configHome() + QStringLiteral("/Tarvel/"); }
 
 QString optionsFile(const QString& installDir) {
     const QFileInfo dirInfo(installDir);

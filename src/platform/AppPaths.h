@@ -9,6 +9,8 @@ namespace AppPaths {
 
 // The executable's folder with a trailing "/".
 QString exeDir();
+// The user's configuration folder ($XDG_CONFIG_HOME, usually ~/.config), without a trailing "/".
+QString configHome();
 // The user's configuration folder for Tarvel ($XDG_CONFIG_HOME/Tarvel), with a trailing "/".
 QString configDir();
 // The options file to read and write, given the folder holding the installed one.

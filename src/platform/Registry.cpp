@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace {
 
@@ -100,9 +99,7 @@ QStringList splitExec(const QString& exec) {
 QString Registry::defaultStoreFile() { return AppPaths::configDir() + QStringLiteral("registry.ini"); }
 
 QString Registry::defaultAutostartDir() {
-    QString d = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (d.isEmpty()) d = QDir::homePath() + QStringLiteral("/.config");
-    return d + QStringLiteral("/autostart/");
+    return AppPaths::configHome() + QStringLiteral("/autostart/");
 }
 
 Registry::Registry(QString storeFile, QString autostartDir)

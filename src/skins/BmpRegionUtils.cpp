@@ -157,9 +157,8 @@ void CaptureDesktopBackdrop(WindowPicture& accumulator, WindowPicture& target, c
     mask.SetSize(wanted.width(), wanted.height());
     const quint32 key = 0xff000000u | (TransColor & 0x00ffffffu);
     mask.Clear(key);
-    TBitmap32 frameStraight;
-    frameStraight.Assign(frame.Image()); // the frame buffer is opaque, so straight and premultiplied agree
-    mask.Draw(frameRect.left() - wanted.left(), frameRect.top() - wanted.top(), frameStraight);
+    // A plain copy of the pixels: the frame is opaque, so straight and premultiplied pixels agree.
+    mask.Draw(frameRect.left() - wanted.left(), frameRect.top() - wanted.top(), frame);
     BitmapMasker(picture, mask, key, true, true);
 
     // Keep what was seen before where the instrument hides the desktop now.

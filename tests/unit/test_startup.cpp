@@ -102,29 +102,24 @@ TEST(Startup, HideToTrayWithoutATrayEndsTheProgramInsteadOfHidingIt) {
 }
 
 TEST(Startup, StartSwitchWithoutATrayStaysShownButEndsWhenTheTrayIsSwitchedOff) {
-    {
+    struct Case {
+        const char* options;
+        bool ends;
+    } cases[] = {{"", false}, {"SystemTrayIcon=0\r\n", true}};
+    for (const Case& c : cases) {
         ScopedFakePlatform fake;
-        AppFolder app("[Options]\r\nFirstTime=0\r\n");
+        AppFolder app(QByteArray("[Options]\r\nFirstTime=0\r\n") + c.options);
         TfrmMain w(app.folder(), app.ini, true);
         w.FormCreate();
         w.ShowMainWindow();
         bool ended = false;
         QObject::connect(&w, &TfrmMain::closedForGood, [&] { ended = true; });
         w.timStartTimer();
-        EXPECT_FALSE(ended);
-        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(ended, c.ends) << c.options;
+        if (!c.ends) {
+            EXPECT_TRUE(w.isVisible());
+        }
         EXPECT_EQ(w.Tag, 0);
-    }
-    {
-        ScopedFakePlatform fake;
-        AppFolder app("[Options]\r\nFirstTime=0\r\nSystemTrayIcon=0\r\n");
-        TfrmMain w(app.folder(), app.ini, true);
-        w.FormCreate();
-        w.ShowMainWindow();
-        bool ended = false;
-        QObject::connect(&w, &TfrmMain::closedForGood, [&] { ended = true; });
-        w.timStartTimer();
-        EXPECT_TRUE(ended);
     }
 }
 
