@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps deps-test build build-asan run test unit e2e bench install clean
+.PHONY: all deps deps-test build build-asan run test unit e2e lint bench install clean
 
 all: build
 
@@ -30,13 +30,16 @@ run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target app
 	$(BUILD)/app/tarvel
 
-# Every test: unit and end-to-end on the normal build, then the unit tests under ASan + UBSan.
+# Every test: the lint, unit and end-to-end tests on the normal build, then the unit tests under ASan + UBSan.
 test: deps-test build build-asan
 	ctest --test-dir $(BUILD) --output-on-failure -j 2
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -L unit -j 2
 
 unit: build
 	ctest --test-dir $(BUILD) --output-on-failure -L unit
+
+lint: deps-test build
+	ctest --test-dir $(BUILD) --output-on-failure -L lint
 
 e2e: deps-test build
 	ctest --test-dir $(BUILD) --output-on-failure -L e2e

@@ -1,8 +1,9 @@
-// Frame costs of the real main window on the X display it is started on, each beside the floor: a plain
+// Frame costs of the real instrument window on the X display it is started on, each beside the floor: a plain
 // copy of the bytes of the instrument's box.
-#include "shell/TfrmMain.h"
 #include "platform/Platform.h"
-#include "skins/BmpRegionUtils.h"
+#include "render/PixelOps.h"
+#include "ui/AppController.h"
+#include "ui/InstrumentWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +19,7 @@
 
 namespace {
 
-TfrmMain* g_window = nullptr;
+AppController* g_app = nullptr;
 
 // Waits until the X server has done everything asked of it, so a frame is measured all the way to the screen.
 void syncX() {
@@ -28,39 +29,39 @@ void syncX() {
     }
 }
 
-void render(TfrmMain& w) {
-    w.State.RedrawPending = true;
-    w.RenderFrame();
+void render(AppController& app) {
+    app.state().needsFrame = true;
+    app.onIdle();
     syncX();
 }
 
-qint64 boxPixels(const TfrmMain& w) {
-    return qint64(w.State.FrameBounds.Width()) * w.State.FrameBounds.Height();
+qint64 boxPixels(const AppController& app) {
+    return qint64(app.renderer().box().width()) * app.renderer().box().height();
 }
 
-void setLengths(TfrmMain& w, float length) {
-    w.State.MeasurementA = length;
-    w.State.MeasurementB = length * 0.8f;
-    w.State.AngleA = 20;
-    w.State.AngleB = 75;
-    render(w);
+void setLengths(AppController& app, float length) {
+    app.state().lengthA = length;
+    app.state().lengthB = length * 0.8f;
+    app.state().angleA = 20;
+    app.state().angleB = 75;
+    render(app);
 }
 
 void frameWhileTurning(benchmark::State& state, float length) {
-    TfrmMain& w = *g_window;
+    AppController& w = *g_app;
     setLengths(w, length);
     float a = 20;
     for (auto _ : state) {
         a += 0.7f;
-        w.State.AngleA = a;
+        w.state().angleA = a;
         render(w);
     }
     state.counters["box_px"] = double(boxPixels(w));
-    state.counters["rects"] = double(w.WindowRegion.rectCount());
+    state.counters["rects"] = double(w.renderer().outline().rectCount());
 }
 
 void floorCopy(benchmark::State& state, float length) {
-    TfrmMain& w = *g_window;
+    AppController& w = *g_app;
     setLengths(w, length);
     const size_t bytes = size_t(boxPixels(w)) * 4;
     std::vector<char> from(bytes, 1), to(bytes);
@@ -72,42 +73,48 @@ void floorCopy(benchmark::State& state, float length) {
     state.counters["box_px"] = double(boxPixels(w));
 }
 
-void BM_Frame_SlideTurning(benchmark::State& s) { frameWhileTurning(s, 200); }
-void BM_Floor_SlideTurning(benchmark::State& s) { floorCopy(s, 200); }
-void BM_Frame_FullLengthSlides(benchmark::State& s) { frameWhileTurning(s, float(g_window->State.MaxSlideLength)); }
-void BM_Floor_FullLengthSlides(benchmark::State& s) { floorCopy(s, float(g_window->State.MaxSlideLength)); }
+void BM_Frame_SlideTurning(benchmark::State& s) {
+    frameWhileTurning(s, 200);
+}
+void BM_Floor_SlideTurning(benchmark::State& s) {
+    floorCopy(s, 200);
+}
+void BM_Frame_FullLengthSlides(benchmark::State& s) {
+    frameWhileTurning(s, float(g_app->state().maxSlideLength));
+}
+void BM_Floor_FullLengthSlides(benchmark::State& s) {
+    floorCopy(s, float(g_app->state().maxSlideLength));
+}
 
 // What a pointer moving over the buttons costs: one button's hover look on and off, the picture repainted
 // and copied to the screen; the outline does not change.
 void BM_HoverPass(benchmark::State& state) {
-    TfrmMain& w = *g_window;
+    AppController& w = *g_app;
     setLengths(w, 200);
-    TRotLayer* over = nullptr;
-    for (auto& b : w.ButtonLayers)
-        if (b[TfrmMain::lkOver]) {
-            over = b[TfrmMain::lkOver];
-            break;
-        }
+    RotatedLayer* over = nullptr;
+    for (ButtonId b : allButtons())
+        if ((over = w.scene().button(b, Look::Over))) break;
     bool on = false;
     for (auto _ : state) {
         on = !on;
-        if (over) over->SetVisible(on);
-        w.State.BlitPending = true;
-        w.BlitFrame();
+        if (over) over->setVisible(on);
+        w.state().needsBlit = true;
+        w.onIdle();
         syncX();
     }
     state.counters["box_px"] = double(boxPixels(w));
 }
 
 void BM_RegionBuild(benchmark::State& state) {
-    TfrmMain& w = *g_window;
+    AppController& w = *g_app;
     setLengths(w, 200);
     // The region pass's picture, as a frame scans it.
-    w.Src.Color = 0;
-    w.Src.Repaint();
-    const TBitmap32& buf = w.Src.Buffer();
+    Compositor& c = w.scene().compositor();
+    c.setBackground(0);
+    c.repaint();
+    const Bitmap& buf = c.buffer();
     for (auto _ : state) {
-        Region r = CoverageToRegion(buf, TRect{0, 0, buf.Width(), buf.Height()}, w.Src.BufferRect().topLeft());
+        Region r = coverageToRegion(buf, Rect{0, 0, buf.width(), buf.height()}, c.bufferRect().topLeft());
         benchmark::DoNotOptimize(r);
     }
     state.counters["box_px"] = double(boxPixels(w));
@@ -115,16 +122,16 @@ void BM_RegionBuild(benchmark::State& state) {
 
 // The X server's part: the outline of two frames sent in turn, and nothing else.
 void BM_ShapeOnly(benchmark::State& state) {
-    TfrmMain& w = *g_window;
+    AppController& w = *g_app;
     setLengths(w, 200);
-    const Region a = w.WindowRegion;
-    w.State.AngleA += 3;
+    const Region a = w.renderer().outline();
+    w.state().angleA += 3;
     render(w);
-    const Region b = w.WindowRegion;
+    const Region b = w.renderer().outline();
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        platform().setWindowShape(&w, flip ? a : b);
+        platform().setWindowShape(&w.window(), flip ? a : b);
         syncX();
     }
     state.counters["rects"] = double(a.rectCount());
@@ -132,10 +139,10 @@ void BM_ShapeOnly(benchmark::State& state) {
 
 // Painting the frame into the window and flushing it, without a new outline.
 void BM_BlitOnly(benchmark::State& state) {
-    TfrmMain& w = *g_window;
+    AppController& w = *g_app;
     setLengths(w, 200);
     for (auto _ : state) {
-        w.repaint(w.VisibleRect);
+        w.window().repaint(w.window().frameRect());
         syncX();
     }
     state.counters["box_px"] = double(boxPixels(w));
@@ -169,15 +176,14 @@ int main(int argc, char** argv) {
     ini.write("[Options]\r\nFirstTime=0\r\nX=400\r\nY=300\r\nQuality=" + qgetenv("TARVEL_BENCH_QUALITY") + "\r\n");
     ini.close();
 
-    TfrmMain w(appDir, appDir + "Tarvel.ini", false);
-    w.FormCreate();
-    w.ShowMainWindow();
+    AppController controller(appDir, appDir + "Tarvel.ini", false);
+    controller.start();
+    controller.showWindow();
     QCoreApplication::processEvents();
-    g_window = &w;
+    g_app = &controller;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    w.Options->FileName = QString(); // nothing to keep
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "AniWriter.h"
 
-#include "platform/LittleEndian.h"
+#include "formats/LittleEndian.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 // Draws the program's 16 cursors and writes them as .ani files into the folder given on the command line.
 
 #include "AniWriter.h"
+#include "platform/CursorTable.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,9 +43,9 @@ QPainterPath roundedRect(qreal x, qreal y, qreal w, qreal h, qreal r) {
 }
 
 struct Picture {
-    QPainterPath body;       // filled light with a dark outline
-    QPainterPath overlay;    // a part lying in front of the body, drawn like it
-    QList<QLineF> creases;   // dark lines inside the body
+    QPainterPath body;     // filled light with a dark outline
+    QPainterPath overlay;  // a part lying in front of the body, drawn like it
+    QList<QLineF> creases; // dark lines inside the body
     QPointF hotSpot;
     bool pressed = false;
 };
@@ -162,8 +164,10 @@ Badge rotateBadge(int turn) {
     for (int i = 0; i <= segments; ++i) {
         const qreal t = start + sweep * i / segments;
         const QPointF pt = BadgeCentre + QPointF(std::cos(t), std::sin(t)) * radius;
-        if (i == 0) b.lines.moveTo(pt);
-        else b.lines.lineTo(pt);
+        if (i == 0)
+            b.lines.moveTo(pt);
+        else
+            b.lines.lineTo(pt);
     }
     const qreal end = start + sweep + 0.45;
     const QPointF tip = BadgeCentre + QPointF(std::cos(end), std::sin(end)) * radius;
@@ -249,13 +253,12 @@ QImage render(const Picture& picture, const std::optional<Badge>& badge) {
 }
 
 struct CursorDesign {
-    const char* name;
     std::function<Picture()> picture;
     std::function<std::optional<Badge>(int frame)> badge;
     int frames = 1;
 };
 
-bool writeCursor(const QString& dir, const CursorDesign& design) {
+bool writeCursor(const QString& dir, const QString& fileName, const CursorDesign& design) {
     const Picture picture = design.picture();
     const QPoint hotSpot(int(picture.hotSpot.x()), int(picture.hotSpot.y()));
     QList<QImage> images;
@@ -265,7 +268,7 @@ bool writeCursor(const QString& dir, const CursorDesign& design) {
         hotSpots.append(hotSpot);
     }
     const QByteArray data = writeAniFile(images, hotSpots, {}, {}, design.frames > 1 ? 9 : 60);
-    QFile file(QDir(dir).filePath(QString::fromLatin1(design.name) + ".ani"));
+    QFile file(QDir(dir).filePath(fileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size()) {
         std::fprintf(stderr, "gencursors: cannot write %s: %s\n", qPrintable(file.fileName()),
                      qPrintable(file.errorString()));
@@ -291,26 +294,28 @@ int main(int argc, char** argv) {
     const auto pointer = [] { return pointingHand(false); };
     const auto down = [] { return pointingHand(true); };
 
+    // One design per entry of the program's cursor table, in its order.
     const QList<CursorDesign> cursors = {
-        {"hand", openHand, none},
-        {"grab", fist, none},
-        {"pointer", pointer, none},
-        {"down", down, none},
-        {"handExtend", openHand, with(extendBadge)},
-        {"grabExtend", fist, with(extendBadge)},
-        {"handRotate", openHand, rotating, 4},
-        {"grabRotate", fist, rotating, 4},
-        {"handMove", openHand, with(moveBadge)},
-        {"grabMove", fist, with(moveBadge)},
-        {"handRelative", openHand, with(relativeBadge)},
-        {"grabRelative", fist, with(relativeBadge)},
-        {"pointerPlus", pointer, with(plusBadge)},
-        {"downPlus", down, with(plusBadge)},
-        {"handLink", openHand, with(linkBadge)},
-        {"grabLink", fist, with(linkBadge)},
+        {openHand, none},
+        {fist, none},
+        {pointer, none},
+        {down, none},
+        {openHand, with(extendBadge)},
+        {fist, with(extendBadge)},
+        {openHand, rotating, 4},
+        {fist, rotating, 4},
+        {openHand, with(moveBadge)},
+        {fist, with(moveBadge)},
+        {openHand, with(relativeBadge)},
+        {fist, with(relativeBadge)},
+        {pointer, with(plusBadge)},
+        {down, with(plusBadge)},
+        {openHand, with(linkBadge)},
+        {fist, with(linkBadge)},
     };
-    for (const CursorDesign& c : cursors) {
-        if (!writeCursor(dir, c)) return 1;
+    for (int i = 0; i < cursors.size(); ++i) {
+        const QString name = QFileInfo(CursorTable::fileName(i + 1)).fileName();
+        if (!writeCursor(dir, name, cursors[i])) return 1;
     }
     return 0;
 }

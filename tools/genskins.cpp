@@ -1,8 +1,9 @@
 // Draws the shipped skins: the default one into <app>/default and the others into <app>/skins/<Folder>.
 // `genskins --preview <folder>` writes pictures of each skin as the program composes it, for looking at.
 
-#include "platform/Dib.h"
-#include "platform/IniDocument.h"
+#include "formats/Dib.h"
+#include "formats/IniDocument.h"
+#include "skin/ButtonId.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +26,6 @@
 namespace {
 
 constexpr double Pi = std::numbers::pi;
-
-// The order the program walks the buttons in.
-const std::array<const char*, 24> ButtonKeys = {
-    "CloseRect",  "ColorSlideARect", "ColorSlideBRect", "MenuRect",        "FlipARect",     "FlipMinusARect",
-    "AngleARect", "AngleMinusARect", "LeftARect",       "RightARect",      "InARect",       "OutARect",
-    "FlipBRect",  "FlipMinusBRect",  "AngleBRect",      "AngleMinusBRect", "LeftBRect",     "RightBRect",
-    "InBRect",    "OutBRect",        "MoveLeftRect",    "MoveUpRect",      "MoveRightRect", "MoveDownRect"};
 
 enum class Icon {
     Close,
@@ -294,8 +288,7 @@ SlidePicture drawSlide(const Style& st) {
     out.image = canvas(right + 1, bottom + 1);
     out.center = QPoint(cx, axis);
     out.slotEnd = capLeft - 1;
-    for (int bx : xs)
-        out.buttons.push_back(QPoint(bx - cx, bodyTop + 1 - axis));
+    for (int bx : xs) out.buttons.push_back(QPoint(bx - cx, bodyTop + 1 - axis));
 
     QPainter p(&out.image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -392,8 +385,7 @@ void drawIcon(QPainter& p, Icon icon, QSizeF size, const QColor& ink, const Styl
         const int w = int(std::round(8 * k)), x0 = int(std::round((s - w) / 2));
         const int h = s >= 13 ? 2 : 1, gap = s >= 13 ? 1 : 2;
         const int total = 3 * h + 2 * gap, y0 = int(std::round((s - total) / 2.0));
-        for (int i = 0; i < 3; ++i)
-            p.fillRect(QRect(x0, y0 + i * (h + gap), w, h), ink);
+        for (int i = 0; i < 3; ++i) p.fillRect(QRect(x0, y0 + i * (h + gap), w, h), ink);
         p.setRenderHint(QPainter::Antialiasing);
         break;
     }
@@ -539,7 +531,7 @@ BuiltSkin buildSkin(const Style& st) {
     // Layout of every button, in key order.
     const int bs = st.button;
     const QSize square(bs, bs), wide(st.colorButtonWidth, bs);
-    std::vector<ButtonEntry> buttons(24);
+    std::vector<ButtonEntry> buttons(ButtonCount);
     const auto onBase = [&](int index, Icon icon, QPoint rel, QSize size) {
         buttons[size_t(index)] = {icon, QRect(pivot + rel, size), 0, {}};
     };
@@ -567,7 +559,7 @@ BuiltSkin buildSkin(const Style& st) {
     // 2 px gap all round. Slide A and slide B buttons share their pictures.
     const int sheetWidth = std::max(slide.image.width(), 12 * (bs + 2));
     QPoint at(column + 1, slide.image.height() + 2);
-    for (int b = 0; b < 24; ++b) {
+    for (int b = 0; b < ButtonCount; ++b) {
         ButtonEntry& e = buttons[size_t(b)];
         if (b >= 12 && b < 20) {
             std::copy(std::begin(buttons[size_t(b - 8)].looks), std::end(buttons[size_t(b - 8)].looks), e.looks);
@@ -652,15 +644,14 @@ BuiltSkin buildSkin(const Style& st) {
     add("BaseEdge", QString::number(cx + 4));
     add("SlideEdge", QString::number(slide.slotEnd));
     add("SizeRect", rectText(QRect(pivot + st.readoutAt, st.readout)));
-    for (int b = 0; b < 24; ++b) {
+    for (int b = 0; b < ButtonCount; ++b) {
         const ButtonEntry& e = buttons[size_t(b)];
         add(ButtonKeys[size_t(b)], rectText(e.layout) + (e.mount ? QStringLiteral(", %1").arg(e.mount) : QString()));
     }
     const char* sections[3] = {"HorizontalControls", "HorizontalControlsOver", "HorizontalControlsDown"};
     for (int l = 0; l < 3; ++l) {
         ini << "" << QStringLiteral("[%1]").arg(sections[l]);
-        for (int b = 0; b < 24; ++b)
-            add(ButtonKeys[size_t(b)], rectText(buttons[size_t(b)].looks[l]));
+        for (int b = 0; b < ButtonCount; ++b) add(ButtonKeys[size_t(b)], rectText(buttons[size_t(b)].looks[l]));
     }
     out.ini = ini.join("\r\n") + "\r\n";
     return out;

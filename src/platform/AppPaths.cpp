@@ -19,7 +19,9 @@ QString configHome() {
     return d.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : d;
 }
 
-QString configDir() { return configHome() + QStringLiteral("/Tarvel/"); }
+QString configDir() {
+    return configHome() + QStringLiteral("/Tarvel/");
+}
 
 QString optionsFile(const QString& installDir) {
     const QFileInfo dirInfo(installDir);

@@ -15,7 +15,9 @@ QString configHome();
 QString configDir();
 // The options file to read and write, given the folder holding the installed one.
 QString optionsFile(const QString& installDir);
-inline QString optionsFile() { return optionsFile(exeDir()); }
+inline QString optionsFile() {
+    return optionsFile(exeDir());
+}
 // The same with the writability of the install folder given (what the folder's permissions say otherwise).
 QString optionsFile(const QString& installDir, bool installWritable);
 

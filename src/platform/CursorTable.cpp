@@ -4,13 +4,12 @@
 #include <QPixmap>
 
 QString CursorTable::fileName(int index) {
-    static const char* const names[Count] = {
-        "hand",        "grab",        "pointer",      "down",         "handExtend",  "grabExtend",
-        "handRotate",  "grabRotate",  "handMove",     "grabMove",     "handRelative", "grabRelative",
-        "pointerPlus", "downPlus",    "handLink",     "grabLink",
+    static const char* const Names[Count] = {
+        "hand",     "grab",     "pointer",      "down",         "handExtend",  "grabExtend", "handRotate", "grabRotate",
+        "handMove", "grabMove", "handRelative", "grabRelative", "pointerPlus", "downPlus",   "handLink",   "grabLink",
     };
     if (index < 1 || index > Count) return {};
-    return QStringLiteral("img/%1.ani").arg(QLatin1String(names[index - 1]));
+    return QStringLiteral("img/%1.ani").arg(QLatin1String(Names[index - 1]));
 }
 
 CursorTable::CursorTable(QObject* parent) : QObject(parent), m_cursors(Count + 1), m_qcursors(Count + 1) {
@@ -47,7 +46,9 @@ bool CursorTable::load(int index, const QString& path) {
     return m_cursors[index].has_value();
 }
 
-bool CursorTable::has(int index) const { return cursor(index) != nullptr; }
+bool CursorTable::has(int index) const {
+    return cursor(index) != nullptr;
+}
 
 const AnimatedCursor* CursorTable::cursor(int index) const {
     if (index < 1 || index > Count || !m_cursors[index]) return nullptr;

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "AniCursor.h"
+#include "formats/AniCursor.h"
 
 // The program's cursor list: 16 animated cursors at indices 1-16, loaded from the "img" folder, and the one
 // application-wide cursor that overrides every widget's own.
@@ -16,8 +16,9 @@ class CursorTable : public QObject {
     Q_OBJECT
 public:
     static constexpr int Count = 16;
-    static constexpr int Arrow = -2;     // the standard arrow
+    static constexpr int Arrow = -2;      // the standard arrow
     static constexpr int Hourglass = -11; // busy
+    static constexpr int Hand = 1;        // the open hand over the instrument, the first of the table
     // File of index i (1-based) relative to the executable's folder, "img/hand.ani" ... "img/grabLink.ani".
     static QString fileName(int index);
 

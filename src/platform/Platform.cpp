@@ -14,4 +14,6 @@ Platform& platform() {
     return *g_platform;
 }
 
-void setPlatform(Platform* instance) { g_platform = instance; }
+void setPlatform(Platform* instance) {
+    g_platform = instance;
+}

@@ -57,6 +57,8 @@ public:
     // every click through. Sending the same region twice is free.
     virtual void setWindowShape(QWidget* window, const Region& region) = 0;
     virtual bool isForeground(const QWidget* window) = 0;
+    // Whether the desktop has a notification area to put a tray icon in.
+    virtual bool hasSystemTray() = 0;
 };
 
 // The one instance used by the program; tests install a double.

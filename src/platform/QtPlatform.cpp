@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
@@ -81,11 +82,17 @@ void sendNetWmState(xcb_connection_t* c, xcb_window_t w, bool add, xcb_atom_t a1
 
 } // namespace
 
-QPoint QtPlatform::cursorPos() { return QCursor::pos(); }
+QPoint QtPlatform::cursorPos() {
+    return QCursor::pos();
+}
 
-void QtPlatform::setCursorPos(QPoint screenPos) { QCursor::setPos(screenPos); }
+void QtPlatform::setCursorPos(QPoint screenPos) {
+    QCursor::setPos(screenPos);
+}
 
-Qt::KeyboardModifiers QtPlatform::keyboardModifiers() { return QGuiApplication::queryKeyboardModifiers(); }
+Qt::KeyboardModifiers QtPlatform::keyboardModifiers() {
+    return QGuiApplication::queryKeyboardModifiers();
+}
 
 quint32 QtPlatform::milliseconds() {
     timespec ts{};
@@ -93,15 +100,25 @@ quint32 QtPlatform::milliseconds() {
     return quint32(quint64(ts.tv_sec) * 1000u + quint64(ts.tv_nsec) / 1000000u);
 }
 
-void QtPlatform::sleep(int ms) { QThread::msleep(ulong(ms > 0 ? ms : 0)); }
+void QtPlatform::sleep(int ms) {
+    QThread::msleep(ulong(ms > 0 ? ms : 0));
+}
 
-void QtPlatform::beep() { QApplication::beep(); }
+void QtPlatform::beep() {
+    QApplication::beep();
+}
 
-QString QtPlatform::clipboardText() { return QGuiApplication::clipboard()->text(); }
+QString QtPlatform::clipboardText() {
+    return QGuiApplication::clipboard()->text();
+}
 
-void QtPlatform::setClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+void QtPlatform::setClipboardText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
 
-bool QtPlatform::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool QtPlatform::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
 bool QtPlatform::startDetached(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
@@ -149,10 +166,17 @@ void QtPlatform::messageBox(const QString& text, const QString& caption, Message
     box.setWindowTitle(caption);
     box.setText(text);
     switch (icon) {
-    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageIcon::None:
+        break;
     }
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
@@ -168,7 +192,8 @@ void QtPlatform::prepareToolWindow(QWidget* window) {
     if (!c || !window) return;
     window->winId();
     const xcb_window_t w = nativeWindow(window);
-    const xcb_atom_t skipTaskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), skipPager = atom(c, "_NET_WM_STATE_SKIP_PAGER");
+    const xcb_atom_t skipTaskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                     skipPager = atom(c, "_NET_WM_STATE_SKIP_PAGER");
     if (!window->isVisible()) {
         // Window managers drop these on unmap, so they are written before every show.
         addNetWmState(c, w, {skipTaskbar, skipPager});
@@ -217,9 +242,15 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region) {
     xr.reserve(size_t(rects.size()));
     for (const QRect& r : rects)
         xr.push_back(xcb_rectangle_t{int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
-                         xcb_window_t(id), 0, 0, uint32_t(xr.size()), xr.data());
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, xcb_window_t(id), 0,
+                         0, uint32_t(xr.size()), xr.data());
     xcb_flush(c);
 }
 
-bool QtPlatform::isForeground(const QWidget* window) { return window && window->isActiveWindow(); }
+bool QtPlatform::isForeground(const QWidget* window) {
+    return window && window->isActiveWindow();
+}
+
+bool QtPlatform::hasSystemTray() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform.h"
-#include "Region.h"
+#include "core/Region.h"
 
 #include <QHash>
 #include <QPointer>
@@ -29,6 +29,7 @@ public:
     void setStayOnTop(QWidget* window, bool onTop) override;
     void setWindowShape(QWidget* window, const Region& region) override;
     bool isForeground(const QWidget* window) override;
+    bool hasSystemTray() override;
 
     // How many shapes actually went to the X server (for benchmarks and tests).
     int shapesSent() const { return m_shapesSent; }

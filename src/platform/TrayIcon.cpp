@@ -6,9 +6,9 @@
 
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 
-TrayIcon::~TrayIcon() { delete m_tray; }
-
-bool TrayIcon::hostAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+TrayIcon::~TrayIcon() {
+    delete m_tray;
+}
 
 void TrayIcon::ensureIcon() {
     if (m_tray) return;
@@ -49,4 +49,6 @@ void TrayIcon::setPopupMenuR(QMenu* menu) {
     if (m_tray) m_tray->setContextMenu(menu);
 }
 
-bool TrayIcon::isShown() const { return m_tray && m_tray->isVisible(); }
+bool TrayIcon::isShown() const {
+    return m_tray && m_tray->isVisible();
+}

@@ -15,9 +15,6 @@ public:
     explicit TrayIcon(QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    // Whether the desktop has a notification area at all.
-    static bool hostAvailable();
-
     void setEnabled(bool on);
     bool enabled() const { return m_enabled; }
     void setIcon(const QIcon& icon);

@@ -7,8 +7,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include "platform/Dib.h"
-#include "platform/IniDocument.h"
+#include "formats/Dib.h"
+#include "formats/IniDocument.h"
 
 #include <csignal>
 
@@ -54,9 +54,9 @@ X11Session::X11Session(const QString& screenSize, const QStringList& extraArgs) 
             continue;
         m_display = QStringLiteral(":%1").arg(n);
         m_xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_xvfb.start(QStringLiteral("Xvfb"), QStringList{m_display, "-screen", "0", screenSize + "x24", "-nolisten",
-                                                         "tcp", "-noreset"} +
-                                                 extraArgs);
+        m_xvfb.start(QStringLiteral("Xvfb"),
+                     QStringList{m_display, "-screen", "0", screenSize + "x24", "-nolisten", "tcp", "-noreset"} +
+                         extraArgs);
         if (!m_xvfb.waitForStarted(5000)) return;
         m_ok = waitUntil(
             [&] {
@@ -125,7 +125,9 @@ void TarvelApp::writeIni(const QByteArray& ini) {
     f.write(ini);
 }
 
-TarvelApp::~TarvelApp() { endProcess(m_proc); }
+TarvelApp::~TarvelApp() {
+    endProcess(m_proc);
+}
 
 bool TarvelApp::start() {
     QProcessEnvironment env = m_session.environment();
@@ -141,9 +143,9 @@ bool TarvelApp::start() {
 QString TarvelApp::window() {
     if (!m_window.isEmpty()) return m_window;
     waitUntil([&] {
-        const QByteArray out = m_session.run(
-            QStringLiteral("xdotool"),
-            {"search", "--onlyvisible", "--pid", QString::number(m_proc.processId()), "--name", "^Tarvel"});
+        const QByteArray out =
+            m_session.run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid",
+                                                      QString::number(m_proc.processId()), "--name", "^Tarvel"});
         const QList<QByteArray> lines = out.trimmed().split('\n');
         if (!lines.isEmpty() && !lines.first().isEmpty()) m_window = QString::fromLatin1(lines.first());
         return !m_window.isEmpty();
@@ -151,7 +153,9 @@ QString TarvelApp::window() {
     return m_window;
 }
 
-bool TarvelApp::waitForExit(int timeoutMs) { return m_proc.waitForFinished(timeoutMs) || !running(); }
+bool TarvelApp::waitForExit(int timeoutMs) {
+    return m_proc.waitForFinished(timeoutMs) || !running();
+}
 
 QByteArray TarvelApp::readIni() const {
     QFile f(m_dir.path() + QStringLiteral("/Tarvel.ini"));
@@ -204,7 +208,9 @@ QString TestSkin::write(const QString& folder, const QByteArray& extraIni, const
                            "[Main]\r\nTransColor=ff00ff\r\nBleedColor=404040\r\nSlideAColors=ff0000\r\n"
                            "SlideBColors=ffff00\r\nFontFace=DejaVu Sans\r\nFontSize=14\r\nFontColor=000000\r\n"
                            "FontColorBack=e0e0e0\r\n"
-                           "[Horizontal]\r\nImage=" + name.toUtf8() + ".bmp\r\nBaseRect=0, 0, 100, 100\r\nBaseCenter=50, 50\r\n"
+                           "[Horizontal]\r\nImage=" +
+                           name.toUtf8() +
+                           ".bmp\r\nBaseRect=0, 0, 100, 100\r\nBaseCenter=50, 50\r\n"
                            "SlideRect=110, 0, 60, 10\r\nSlideCenter=140, 5\r\nBaseEdge=30\r\nSlideEdge=0\r\n"
                            "SizeRect=15, 62, 70, 18\r\n" +
                            extraIni;

@@ -51,7 +51,7 @@ public:
     QString appDir() const { return m_dir.path() + '/'; }
     QByteArray readIni() const;
     QString stderrText() { return QString::fromLocal8Bit(m_proc.readAllStandardError()); }
-    QRect geometry(); // from xwininfo
+    QRect geometry();    // from xwininfo
     QString shapeInfo(); // xwininfo -shape
 
 private:

@@ -18,7 +18,8 @@ void keep(const QImage& shot, const QString& name) {
 
 QByteArray options(const QString& skin, const QByteArray& more) {
     // Lines given first win over the defaults below them.
-    return installedIniWith(more + "FirstTime=0\r\nX=300\r\nY=200\r\nAngleA=0\r\nAngleB=90\r\nMeasurementA=200\r\n"
+    return installedIniWith(more +
+                            "FirstTime=0\r\nX=300\r\nY=200\r\nAngleA=0\r\nAngleB=90\r\nMeasurementA=200\r\n"
                             "MeasurementB=150\r\nskinPath=" +
                             skin.toUtf8() + "\r\n");
 }
@@ -35,7 +36,9 @@ struct Running {
         app->writeIni(options(ini, more));
         if (!app->start()) return false;
         win = app->window();
-        return !win.isEmpty() && waitUntil([&] { return x.run("xdotool", {"getwindowname", win}).contains("Tarvel "); });
+        return !win.isEmpty() && waitUntil([&] {
+            return x.run("xdotool", {"getwindowname", win}).contains("Tarvel ");
+        });
     }
     QString title() { return QString::fromUtf8(x.run("xdotool", {"getwindowname", win})).trimmed(); }
 };
@@ -71,7 +74,8 @@ TEST(RenderE2e, InstrumentShowsWithItsOutlineAndTheDesktopAroundIt) {
 
     // The shape is the outline: clicks outside it reach the desktop.
     const QString shape = r.app->shapeInfo();
-    EXPECT_TRUE(shape.contains(QRegularExpression("Window shape extents:\\s+\\d+x\\d+\\+300\\+200"))) << qPrintable(shape);
+    EXPECT_TRUE(shape.contains(QRegularExpression("Window shape extents:\\s+\\d+x\\d+\\+300\\+200")))
+        << qPrintable(shape);
 }
 
 TEST(RenderE2e, TitleFollowsUnitAndDecimals) {
@@ -96,7 +100,9 @@ TEST(RenderE2e, TitleFollowsUnitAndDecimals) {
 namespace {
 
 // A pixel that leans toward the key colour magenta: red and blue both well above green.
-bool keyTinted(QRgb p) { return qRed(p) > qGreen(p) + 40 && qBlue(p) > qGreen(p) + 40; }
+bool keyTinted(QRgb p) {
+    return qRed(p) > qGreen(p) + 40 && qBlue(p) > qGreen(p) + 40;
+}
 
 int keyTintedPixels(const QImage& shot) {
     int n = 0;

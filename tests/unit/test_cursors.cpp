@@ -1,7 +1,7 @@
 #include "AniWriter.h"
-#include "platform/AniCursor.h"
+#include "formats/AniCursor.h"
+#include "formats/Dib.h"
 #include "platform/CursorTable.h"
-#include "platform/Dib.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -97,8 +97,9 @@ TEST(Bmp, RoundTripsAt24And32Bits) {
         const auto read = readBmp(file);
         ASSERT_TRUE(read);
         ASSERT_EQ(read->format(), QImage::Format_ARGB32);
-        EXPECT_EQ(*read, withAlpha ? original : original.convertToFormat(QImage::Format_RGB32)
-                                                      .convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(*read, withAlpha
+                             ? original
+                             : original.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32));
 
         const QString path = dir.filePath(withAlpha ? "a.bmp" : "b.bmp");
         ASSERT_TRUE(writeFile(path, file));
@@ -147,11 +148,11 @@ TEST(Bmp, DecodesHandBuiltVariants) {
          pixels(10, 1, {white, black, white, black, black, black, black, black, white, white})},
         {"16-bit 555", bmp(3, 1, 16, 0, 0, {}, QByteArray("\x00\x7C\xE0\x03\x1F\x00\x00\x00", 8)),
          pixels(3, 1, {red, green, blue})},
-        {"16-bit 565 bit fields", bmp(2, 1, 16, 3, 0, Le().u32(0xF800).u32(0x07E0).u32(0x001F).b,
-                                      QByteArray("\x00\xF8\xFF\x07", 4)),
+        {"16-bit 565 bit fields",
+         bmp(2, 1, 16, 3, 0, Le().u32(0xF800).u32(0x07E0).u32(0x001F).b, QByteArray("\x00\xF8\xFF\x07", 4)),
          pixels(2, 1, {red, 0xFF00FFFF})},
-        {"32-bit bit fields without alpha", bmp(1, 1, 32, 3, 0, Le().u32(0xFF).u32(0xFF00).u32(0xFF0000).b,
-                                                QByteArray("\x11\x22\x33\x44", 4)),
+        {"32-bit bit fields without alpha",
+         bmp(1, 1, 32, 3, 0, Le().u32(0xFF).u32(0xFF00).u32(0xFF0000).b, QByteArray("\x11\x22\x33\x44", 4)),
          pixels(1, 1, {0xFF112233})},
         {"32-bit alpha kept", bmp(2, 1, 32, 0, 0, {}, QByteArray("\x30\x20\x10\x80\x01\x02\x03\x00", 8)),
          pixels(2, 1, {0x80102030, 0x00030201})},
@@ -232,7 +233,8 @@ TEST(Dib, IconFramesTakeTransparencyFromTheMaskUnlessAlphaIsStored) {
     };
     const QList<Case> cases = {
         {"8-bit", frame(8, palette({red, blue}), QByteArray("\x00\x01\x00\x00", 4), 0x40), {red, 0}},
-        {"32-bit with alpha", frame(32, {}, QByteArray("\x00\x00\xFF\x80\xFF\x00\x00\xFF", 8), 0xC0),
+        {"32-bit with alpha",
+         frame(32, {}, QByteArray("\x00\x00\xFF\x80\xFF\x00\x00\xFF", 8), 0xC0),
          {0x80FF0000, blue}},
         {"32-bit, alpha all zero", frame(32, {}, QByteArray("\x00\x00\xFF\x00\xFF\x00\x00\x00", 8), 0x40), {red, 0}},
     };
@@ -243,8 +245,10 @@ TEST(Dib, IconFramesTakeTransparencyFromTheMaskUnlessAlphaIsStored) {
         ASSERT_TRUE(img);
         ASSERT_EQ(img->size(), QSize(2, 1));
         for (int x = 0; x < 2; ++x) {
-            if (qAlpha(c.expected[x]) == 0) EXPECT_EQ(qAlpha(img->pixel(x, 0)), 0) << x;
-            else EXPECT_EQ(img->pixel(x, 0), c.expected[x]) << x;
+            if (qAlpha(c.expected[x]) == 0)
+                EXPECT_EQ(qAlpha(img->pixel(x, 0)), 0) << x;
+            else
+                EXPECT_EQ(img->pixel(x, 0), c.expected[x]) << x;
         }
         EXPECT_FALSE(decodeDib(c.data.chopped(8), true)); // colour rows cut short
     }
@@ -271,8 +275,8 @@ TEST(Cursor, CurHotSpotComesFromTheHeaderAndIcoUsesTheCentre) {
     QByteArray png;
     QBuffer buffer(&png);
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && img.save(&buffer, "PNG"));
-    const QByteArray pngCur = Le().u16(0).u16(2).u16(1).u8(16).u8(24).u8(0).u8(0).u16(5).u16(6)
-                                  .u32(quint32(png.size())).u32(22).raw(png).b;
+    const QByteArray pngCur =
+        Le().u16(0).u16(2).u16(1).u8(16).u8(24).u8(0).u8(0).u16(5).u16(6).u32(quint32(png.size())).u32(22).raw(png).b;
     const auto fromPng = readCursorImage(pngCur);
     ASSERT_TRUE(fromPng);
     EXPECT_EQ(fromPng->image, img);
@@ -310,8 +314,8 @@ TEST(Ani, ReadsFramesRatesAndSequenceAsWritten) {
 TEST(Ani, SkipsUnknownChunks) {
     QByteArray ani = writeAniFile({filled(4, 4, 0xFF00FF00)}, {{1, 2}}, {}, {}, 5);
     // An INFO list and a chunk of odd size, both padded to even sizes.
-    const QByteArray extra = Le().raw("LIST").u32(18).raw("INFOINAM").u32(5).raw("hello").u8(0).raw("junk").u32(3)
-                                 .raw("abc").u8(0).b;
+    const QByteArray extra =
+        Le().raw("LIST").u32(18).raw("INFOINAM").u32(5).raw("hello").u8(0).raw("junk").u32(3).raw("abc").u8(0).b;
     ani.insert(12, extra);
     put32At(ani, 4, quint32(ani.size() - 8));
     const auto read = readAniCursor(ani);
@@ -411,9 +415,9 @@ TEST(CursorTable, LoadsWhatIsThereAndAnimatesOnlyMultiFrameCursors) {
 }
 
 TEST(CursorTable, GeneratedCursorsAreAllThereAndUsable) {
-    const QStringList names = {"hand",     "grab",         "pointer",      "down",        "handExtend", "grabExtend",
-                               "handRotate", "grabRotate", "handMove",     "grabMove",    "handRelative",
-                               "grabRelative", "pointerPlus", "downPlus",  "handLink",    "grabLink"};
+    const QStringList names = {"hand",        "grab",       "pointer",  "down",     "handExtend",   "grabExtend",
+                               "handRotate",  "grabRotate", "handMove", "grabMove", "handRelative", "grabRelative",
+                               "pointerPlus", "downPlus",   "handLink", "grabLink"};
     EXPECT_TRUE(CursorTable::fileName(0).isEmpty());
     EXPECT_TRUE(CursorTable::fileName(CursorTable::Count + 1).isEmpty());
     int animated = 0;

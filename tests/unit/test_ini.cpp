@@ -1,5 +1,5 @@
-#include "TestUtil.h"
-#include "platform/IniDocument.h"
+#include "Scratch.h"
+#include "formats/IniDocument.h"
 
 #include <QLocale>
 
@@ -11,12 +11,26 @@ TEST(Ini, ReadsIntegersAndBooleansByTheFileRules) {
         qint32 integer; // with default -7
         bool boolean;   // with default false
     } cases[] = {
-        {"12", 12, true},        {"-12", -12, true},     {"0", 0, false},        {"2", 2, true},
-        {"$10", 16, true},       {"$ff", 255, true},     {"0x10", 16, true},     {"0X1f", 31, true},
-        {"0x", -7, false},       {"$", -7, false},       {"abc", -7, false},     {"12abc", -7, false},
-        {"", -7, false},         {"1.0", -7, false},     {"2147483647", 2147483647, true},
-        {"2147483648", -7, false}, {"-2147483648", -2147483647 - 1, true}, {"$FFFFFFFF", -1, true},
-        {"$100000000", -7, false}, {"99999999999999999999", -7, false},
+        {"12", 12, true},
+        {"-12", -12, true},
+        {"0", 0, false},
+        {"2", 2, true},
+        {"$10", 16, true},
+        {"$ff", 255, true},
+        {"0x10", 16, true},
+        {"0X1f", 31, true},
+        {"0x", -7, false},
+        {"$", -7, false},
+        {"abc", -7, false},
+        {"12abc", -7, false},
+        {"", -7, false},
+        {"1.0", -7, false},
+        {"2147483647", 2147483647, true},
+        {"2147483648", -7, false},
+        {"-2147483648", -2147483647 - 1, true},
+        {"$FFFFFFFF", -1, true},
+        {"$100000000", -7, false},
+        {"99999999999999999999", -7, false},
     };
     for (const Case& c : cases) {
         IniDocument ini;
@@ -39,8 +53,8 @@ TEST(Ini, RewriteDropsCommentsAndPreSectionLinesKeepsOrderAndAppendsNewKeys) {
     IniDocument ini;
     ini.parse("orphan=1\n; a comment\n[Units1]\nName=Degrees\n;inner comment\nPixelNum=1\n\n"
               "[Options]\nX=1\nloose line\n[Foreign]\nkeep=me\n");
-    ini.writeInteger("options", "X", 2);    // existing key, changed in place with its own spelling
-    ini.writeInteger("Options", "Y", 3);    // new key, appended to its section
+    ini.writeInteger("options", "X", 2);     // existing key, changed in place with its own spelling
+    ini.writeInteger("Options", "Y", 3);     // new key, appended to its section
     ini.writeString("NewSection", "k", "v"); // new section, appended to the file
     EXPECT_EQ(ini.serialize(), QByteArray("[Units1]\r\nName=Degrees\r\nPixelNum=1\r\n\r\n"
                                           "[Options]\r\nX=2\r\nloose line\r\nY=3\r\n\r\n"
@@ -53,9 +67,9 @@ TEST(Ini, FloatsWriteFifteenDigitsInTheLocaleAndReadBackInIt) {
         double value;
         const char* text;
     } cases[] = {
-        {200, "200"},      {12.5, "12.5"},  {double(33.3f), "33.2999992370605"}, {-0.25, "-0.25"},
-        {0, "0"},          {1e20, "1E20"},  {0.0001, "0.0001"},                  {1.5e-7, "1.5E-7"},
-        {123456789012345.0, "123456789012345"},
+        {200, "200"},       {12.5, "12.5"},     {double(33.3f), "33.2999992370605"},
+        {-0.25, "-0.25"},   {0, "0"},           {1e20, "1E20"},
+        {0.0001, "0.0001"}, {1.5e-7, "1.5E-7"}, {123456789012345.0, "123456789012345"},
     };
     for (const Case& c : cases) {
         IniDocument ini;
@@ -90,8 +104,11 @@ TEST(Ini, HostileFilesReadAsWhatTheyHoldAndNeverCrash) {
     QByteArray junk;
     for (int i = 0; i < 70000; ++i) junk.append(char((i * 7919) % 256));
     QByteArray hugeLine = "[Options]\r\nX=" + QByteArray(2 * 1024 * 1024, '9') + "\r\nY=5\r\n";
-    const QByteArray inputs[] = {junk, hugeLine, QByteArray("[\r\n]\r\n[]\r\n=\r\n==\r\n[Options\r\nX=1\r\n"),
-                                 QByteArray(1000, '\0'), QByteArray("\xef\xbb\xbf[Options]\r\nX=3\r\n"),
+    const QByteArray inputs[] = {junk,
+                                 hugeLine,
+                                 QByteArray("[\r\n]\r\n[]\r\n=\r\n==\r\n[Options\r\nX=1\r\n"),
+                                 QByteArray(1000, '\0'),
+                                 QByteArray("\xef\xbb\xbf[Options]\r\nX=3\r\n"),
                                  QByteArray("[Options]\r\nName=caf\xe9\r\n")};
     for (const QByteArray& in : inputs) {
         IniDocument ini;

@@ -1,4 +1,4 @@
-#include "platform/Region.h"
+#include "core/Region.h"
 
 #include <QRegion>
 

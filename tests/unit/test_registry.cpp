@@ -1,21 +1,22 @@
-#include "TestUtil.h"
+#include "Scratch.h"
+#include "formats/IniDocument.h"
 #include "platform/AppPaths.h"
-#include "platform/IniDocument.h"
-#include "platform/Registry.h"
+#include "platform/Autostart.h"
+#include "platform/ConfigStore.h"
 
 #include <gtest/gtest.h>
 
-TEST(Registry, KeysAreCreatedOnRequestAndValuesPersist) {
+TEST(ConfigStore, KeysAreCreatedOnRequestAndValuesPersist) {
     Scratch s;
-    Registry reg(s.path("cfg/registry.ini"), s.path("autostart"));
-    EXPECT_FALSE(reg.openKey("\\Software\\Ostrabel\\Tarvel", false));
-    EXPECT_FALSE(reg.writeString("InstalPath", "x")); // no key open
-    ASSERT_TRUE(reg.openKey("\\Software\\Ostrabel\\Tarvel", true));
-    EXPECT_TRUE(reg.writeString("InstalPath", "/opt/tarvel/tarvel"));
-    EXPECT_FALSE(reg.valueExists("Version"));
-    EXPECT_EQ(reg.readString("Version"), "");
+    ConfigStore store(s.path("cfg/registry.ini"));
+    EXPECT_FALSE(store.openKey("\\Software\\Ostrabel\\Tarvel", false));
+    EXPECT_FALSE(store.writeString("InstalPath", "x")); // no key open
+    ASSERT_TRUE(store.openKey("\\Software\\Ostrabel\\Tarvel", true));
+    EXPECT_TRUE(store.writeString("InstalPath", "/opt/tarvel/tarvel"));
+    EXPECT_FALSE(store.valueExists("Version"));
+    EXPECT_EQ(store.readString("Version"), "");
 
-    Registry again(s.path("cfg/registry.ini"), s.path("autostart"));
+    ConfigStore again(s.path("cfg/registry.ini"));
     ASSERT_TRUE(again.openKey("software\\ostrabel\\tarvel\\", false)); // case and separators do not matter
     EXPECT_EQ(again.readString("instalpath"), "/opt/tarvel/tarvel");
     EXPECT_TRUE(again.deleteValue("InstalPath"));
@@ -23,43 +24,41 @@ TEST(Registry, KeysAreCreatedOnRequestAndValuesPersist) {
     EXPECT_FALSE(again.valueExists("InstalPath"));
 }
 
-TEST(Registry, RunValueIsAnAutostartEntryWithAQuotedExecLine) {
+TEST(Autostart, EntryIsADesktopFileWithAQuotedExecLine) {
     Scratch s;
     const QString exe = s.write("My Apps/tarvel", "#!/bin/sh\n");
-    Registry reg(s.path("registry.ini"), s.path("autostart"));
-    ASSERT_TRUE(reg.openKey(Registry::RunKey, true));
-    EXPECT_FALSE(reg.deleteValue("Tarvel")); // unchecking with nothing registered changes nothing
+    Autostart autostart(s.path("autostart"));
+    EXPECT_FALSE(autostart.disable("Tarvel")); // unchecking with nothing registered changes nothing
     const QString command = exe + " /m m";
-    ASSERT_TRUE(reg.writeString("Tarvel", command));
+    ASSERT_TRUE(autostart.enable("Tarvel", command));
 
     const IniDocument entry(s.path("autostart/Tarvel.desktop"));
     EXPECT_EQ(entry.readString("Desktop Entry", "Type", ""), "Application");
     EXPECT_EQ(entry.readString("Desktop Entry", "Exec", ""), '"' + exe + "\" /m m");
-    EXPECT_TRUE(reg.valueExists("Tarvel"));
-    EXPECT_EQ(reg.readString("Tarvel"), command);
-    EXPECT_TRUE(reg.deleteValue("Tarvel"));
+    EXPECT_TRUE(autostart.isEnabled("Tarvel"));
+    EXPECT_EQ(autostart.commandLine("Tarvel"), command);
+    EXPECT_TRUE(autostart.disable("Tarvel"));
     EXPECT_FALSE(QFile::exists(s.path("autostart/Tarvel.desktop")));
 }
 
-TEST(Registry, ExecLineQuotingSurvivesHostilePaths) {
+TEST(Autostart, ExecLineQuotingSurvivesHostilePaths) {
     Scratch s;
     const QString folders[] = {"plain", "a b", "$(rm -rf ~)", "back\\slash `x`", "100% \"q\"", "semi;colon"};
     for (const QString& folder : folders) {
         const QString p = s.write(folder + "/tarvel", "#!/bin/sh\n");
-        const QString exec = Registry::execLineFor(p + " /m m");
+        const QString exec = Autostart::execLineFor(p + " /m m");
         EXPECT_TRUE(exec.startsWith('"')) << qPrintable(exec);
         EXPECT_TRUE(exec.endsWith("\" /m m")) << qPrintable(exec);
-        EXPECT_EQ(Registry::commandLineFromExec(exec), p + " /m m") << qPrintable(exec);
+        EXPECT_EQ(Autostart::commandLineFromExec(exec), p + " /m m") << qPrintable(exec);
         EXPECT_FALSE(exec.contains("$(") && !exec.contains("\\$(")) << qPrintable(exec);
     }
 }
 
-TEST(Registry, AutostartNamesCannotLeaveTheFolder) {
+TEST(Autostart, NamesCannotLeaveTheFolder) {
     Scratch s;
-    Registry reg(s.path("registry.ini"), s.path("autostart"));
-    ASSERT_TRUE(reg.openKey(Registry::RunKey, true));
-    EXPECT_FALSE(reg.writeString("../evil", "/bin/true"));
-    EXPECT_FALSE(reg.writeString("", "/bin/true"));
+    Autostart autostart(s.path("autostart"));
+    EXPECT_FALSE(autostart.enable("../evil", "/bin/true"));
+    EXPECT_FALSE(autostart.enable("", "/bin/true"));
     EXPECT_FALSE(QFile::exists(s.path("evil.desktop")));
 }
 
@@ -71,8 +70,8 @@ TEST(AppPaths, ReadOnlyInstallKeepsSettingsInTheUserFolderSeededOnce) {
     const QString user = AppPaths::optionsFile(install.folder(), false);
     EXPECT_EQ(user, home.path("Tarvel/Tarvel.ini"));
     EXPECT_EQ(home.read("Tarvel/Tarvel.ini"), "[Options]\r\nUnitsCount=7\r\n"); // seeded from the installed file
-    home.write("Tarvel/Tarvel.ini", "[Options]\r\nX=5\r\n");                 // the user's own settings since
+    home.write("Tarvel/Tarvel.ini", "[Options]\r\nX=5\r\n");                    // the user's own settings since
     AppPaths::optionsFile(install.folder(), false);
-    EXPECT_EQ(home.read("Tarvel/Tarvel.ini"), "[Options]\r\nX=5\r\n");        // never seeded over
+    EXPECT_EQ(home.read("Tarvel/Tarvel.ini"), "[Options]\r\nX=5\r\n"); // never seeded over
     qunsetenv("XDG_CONFIG_HOME");
 }

@@ -1,7 +1,9 @@
-#include "TestUtil.h"
-#include "platform/Dib.h"
-#include "platform/FakePlatform.h"
-#include "shell/TfrmMain.h"
+#include "FakePlatform.h"
+#include "Scratch.h"
+#include "formats/Dib.h"
+#include "platform/TrayIcon.h"
+#include "ui/AppController.h"
+#include "ui/InstrumentWindow.h"
 
 #include <QImage>
 #include <QPainter>
@@ -38,7 +40,7 @@ const QByteArray Geometry = "BaseRect=0, 0, 60, 60\r\nBaseCenter=30, 30\r\nSlide
 struct Rig {
     ScopedFakePlatform fake;
     Scratch dir;
-    std::unique_ptr<TfrmMain> w;
+    std::unique_ptr<AppController> w;
 
     Rig(const QByteArray& options, const QByteArray& skinLines = {}, const QImage& image = picture(),
         const QByteArray& skinSections = {}) {
@@ -48,21 +50,22 @@ struct Rig {
         dir.write("default/default.bmp", writeBmp(image, false));
     }
     // Separate from the constructor so a test can set up the fake desktop first.
-    TfrmMain& make() {
-        w = std::make_unique<TfrmMain>(dir.folder(), dir.path("Tarvel.ini"), false);
-        w->FormCreate();
+    AppController& make() {
+        w = std::make_unique<AppController>(dir.folder(), dir.path("Tarvel.ini"), false);
+        w->start();
         EXPECT_TRUE(fake->messages.isEmpty()) << fake->messages.join("|").toStdString();
         return *w;
     }
     void frame() {
-        w->State.RedrawPending = true;
-        w->AppIdle();
+        w->state().needsFrame = true;
+        w->onIdle();
     }
-    const Region& shape() { return fake->shapes[w.get()]; }
+    const Region& shape() { return fake->shapes[&w->window()]; }
     // The shown picture's pixel at window pixel (x, y), opaque ARGB.
     quint32 shown(int x, int y) const {
-        EXPECT_TRUE(w->VisibleRect.contains(x, y)) << x << "," << y;
-        return w->VisibleFrame.pixel(x - w->VisibleRect.left(), y - w->VisibleRect.top());
+        const QRect r = w->window().frameRect();
+        EXPECT_TRUE(r.contains(x, y)) << x << "," << y;
+        return w->window().frame().pixel(x - r.left(), y - r.top());
     }
 };
 
@@ -100,60 +103,62 @@ TEST(Composition, LayersStackBaseThenSlideAThenSlideBThenTheHiddenVeil) {
     for (const Case& c : cases) {
         Rig rig(quality(c.quality) + "ThinColorBars=" + QByteArray::number(c.bars) + "\r\n",
                 Buttons + (c.readout ? Readout : QByteArray()));
-        TfrmMain& w = rig.make();
-        const auto button = [&](int b, std::vector<TCustomLayer*>& out) {
-            for (int look : {TfrmMain::lkNormal, TfrmMain::lkDown, TfrmMain::lkOver}) {
-                EXPECT_NE(w.ButtonLayers[b][look], nullptr) << b << " " << look;
-                out.push_back(w.ButtonLayers[b][look]);
+        AppController& w = rig.make();
+        const auto button = [&](ButtonId b, std::vector<Layer*>& out) {
+            for (Look look : {Look::Normal, Look::Down, Look::Over}) {
+                EXPECT_NE(w.scene().button(b, look), nullptr) << int(b) << " " << int(look);
+                out.push_back(w.scene().button(b, look));
             }
         };
-        EXPECT_EQ(w.BackdropLayer != nullptr, c.quality == 3) << c.quality;
-        EXPECT_EQ(w.ReadoutLayer != nullptr, c.readout) << c.quality;
-        EXPECT_EQ(w.ColorBarALayer != nullptr, c.bars) << c.quality;
-        EXPECT_EQ(w.ColorBarBLayer != nullptr, c.bars) << c.quality;
-        std::vector<TCustomLayer*> want;
-        if (c.quality == 3) want.push_back(w.BackdropLayer);
-        want.push_back(w.BaseLayer);
-        button(btClose, want);
-        button(btMenu, want);
-        if (c.readout) want.push_back(w.ReadoutLayer);
-        want.push_back(w.SlideALayer);
-        button(btInA, want);
-        if (c.bars) want.push_back(w.ColorBarALayer);
-        want.push_back(w.SlideBLayer);
-        button(btInB, want);
-        if (c.bars) want.push_back(w.ColorBarBLayer);
-        want.push_back(w.InactiveOverlayLayer);
+        EXPECT_EQ(w.scene().backdrop() != nullptr, c.quality == 3) << c.quality;
+        EXPECT_EQ(w.scene().readout() != nullptr, c.readout) << c.quality;
+        EXPECT_EQ(w.scene().colorBarA() != nullptr, c.bars) << c.quality;
+        EXPECT_EQ(w.scene().colorBarB() != nullptr, c.bars) << c.quality;
+        std::vector<Layer*> want;
+        if (c.quality == 3) want.push_back(w.scene().backdrop());
+        want.push_back(w.scene().base());
+        button(ButtonId::Close, want);
+        button(ButtonId::Menu, want);
+        if (c.readout) want.push_back(w.scene().readout());
+        want.push_back(w.scene().slideA());
+        button(ButtonId::InA, want);
+        if (c.bars) want.push_back(w.scene().colorBarA());
+        want.push_back(w.scene().slideB());
+        button(ButtonId::InB, want);
+        if (c.bars) want.push_back(w.scene().colorBarB());
+        want.push_back(w.scene().veil());
 
-        std::vector<TCustomLayer*> got;
-        for (int i = 0; i < w.Src.Layers.Count(); ++i)
-            got.push_back(w.Src.Layers.Items(i));
+        std::vector<Layer*> got;
+        for (int i = 0; i < w.scene().compositor().layers().count(); ++i)
+            got.push_back(&w.scene().compositor().layers().at(i));
         EXPECT_EQ(got, want) << "quality " << c.quality << " bars " << c.bars << " read-out " << c.readout;
-        ASSERT_NE(w.InactiveOverlayLayer, nullptr);
-        EXPECT_FALSE(w.InactiveOverlayLayer->Visible());
+        ASSERT_NE(w.scene().veil(), nullptr);
+        EXPECT_FALSE(w.scene().veil()->isVisible());
     }
 }
 
 TEST(Composition, FiltersFollowTheQuality) {
-    constexpr auto N = TResamplerFilter::Nearest, L = TResamplerFilter::Linear;
+    constexpr auto N = Filter::Nearest, L = Filter::Linear;
     struct Case {
         int quality;
-        TResamplerFilter slide, slideButton, readout, bar;
+        Filter slide, slideButton, readout, bar;
     } cases[] = {{0, N, N, N, N}, {1, N, L, L, N}, {2, L, L, L, N}, {3, L, L, L, L}};
     for (const Case& c : cases) {
         Rig rig(quality(c.quality), Buttons + Readout);
-        TfrmMain& w = rig.make();
-        const auto filter = [](TRotLayer* l) { return l ? l->Bitmap.ResamplerFilter : TResamplerFilter(-1); };
-        EXPECT_EQ(filter(w.SlideALayer), c.slide) << c.quality;
-        EXPECT_EQ(filter(w.SlideBLayer), c.slide) << c.quality;
-        EXPECT_EQ(filter(w.ReadoutLayer), c.readout) << c.quality;
-        EXPECT_EQ(filter(w.ColorBarALayer), c.bar) << c.quality;
-        EXPECT_EQ(filter(w.ColorBarBLayer), c.bar) << c.quality;
-        EXPECT_EQ(filter(w.BaseLayer), N) << c.quality;
-        for (int look = 0; look < 3; ++look) {
-            EXPECT_EQ(filter(w.ButtonLayers[btInA][look]), c.slideButton) << c.quality << " look " << look;
-            EXPECT_EQ(filter(w.ButtonLayers[btInB][look]), c.slideButton) << c.quality << " look " << look;
-            EXPECT_EQ(filter(w.ButtonLayers[btClose][look]), N) << c.quality << " look " << look;
+        AppController& w = rig.make();
+        const auto filter = [](RotatedLayer* l) { return l ? l->bitmap().filter : Filter(-1); };
+        EXPECT_EQ(filter(w.scene().slideA()), c.slide) << c.quality;
+        EXPECT_EQ(filter(w.scene().slideB()), c.slide) << c.quality;
+        EXPECT_EQ(filter(w.scene().readout()), c.readout) << c.quality;
+        EXPECT_EQ(filter(w.scene().colorBarA()), c.bar) << c.quality;
+        EXPECT_EQ(filter(w.scene().colorBarB()), c.bar) << c.quality;
+        EXPECT_EQ(filter(w.scene().base()), N) << c.quality;
+        for (Look look : {Look::Normal, Look::Down, Look::Over}) {
+            EXPECT_EQ(filter(w.scene().button(ButtonId::InA, look)), c.slideButton)
+                << c.quality << " look " << int(look);
+            EXPECT_EQ(filter(w.scene().button(ButtonId::InB, look)), c.slideButton)
+                << c.quality << " look " << int(look);
+            EXPECT_EQ(filter(w.scene().button(ButtonId::Close, look)), N) << c.quality << " look " << int(look);
         }
     }
 }
@@ -161,14 +166,14 @@ TEST(Composition, FiltersFollowTheQuality) {
 TEST(Composition, ColourBarsAreThreeOrFivePixelsHigh) {
     for (bool thin : {true, false}) {
         Rig rig("ColorBars=" + QByteArray::number(thin) + "\r\n");
-        TfrmMain& w = rig.make();
-        ASSERT_NE(w.ColorBarALayer, nullptr);
-        ASSERT_NE(w.ColorBarBLayer, nullptr);
+        AppController& w = rig.make();
+        ASSERT_NE(w.scene().colorBarA(), nullptr);
+        ASSERT_NE(w.scene().colorBarB(), nullptr);
         const int height = thin ? 3 : 5;
-        EXPECT_EQ(w.ColorBarALayer->Bitmap.Height(), height);
+        EXPECT_EQ(w.scene().colorBarA()->bitmap().height(), height);
         rig.frame(); // a frame sizes the bars to the slides; the height stays
-        EXPECT_EQ(w.ColorBarALayer->Bitmap.Height(), height);
-        EXPECT_EQ(w.ColorBarBLayer->Bitmap.Height(), height);
+        EXPECT_EQ(w.scene().colorBarA()->bitmap().height(), height);
+        EXPECT_EQ(w.scene().colorBarB()->bitmap().height(), height);
     }
 }
 
@@ -179,8 +184,7 @@ TEST(Composition, ButtonLooksFallBackAndAButtonWithoutALayoutHasNoLayers) {
                                0xff606060u, 0xff707070u, 0xff808080u, 0xff909090u, 0xffa0a0a0u};
     {
         QPainter p(&img);
-        for (int k = 0; k < 10; ++k)
-            p.fillRect(10 * k, 180, 8, 8, QColor::fromRgba(colours[k]));
+        for (int k = 0; k < 10; ++k) p.fillRect(10 * k, 180, 8, 8, QColor::fromRgba(colours[k]));
     }
     const auto at = [](int k) { return QByteArray::number(10 * k) + ", 180, 8, 8\r\n"; };
     // Close: every look. Menu: no Down. MoveLeft: only Normal. MoveUp: only its place in the layout.
@@ -191,173 +195,177 @@ TEST(Composition, ButtonLooksFallBackAndAButtonWithoutALayoutHasNoLayers) {
                                 "[HorizontalControlsOver]\r\nCloseRect=" + at(7) + "MenuRect=" + at(8) +
                                 "[HorizontalControlsDown]\r\nCloseRect=" + at(9);
     Rig rig("", layout, img, sections);
-    TfrmMain& w = rig.make();
+    AppController& w = rig.make();
     struct Case {
-        int button;
+        ButtonId button;
         int normal, down, over; // indexes into colours
-    } cases[] = {{btClose, 4, 9, 7}, {btMenu, 5, 8, 8}, {btMoveLeft, 6, 6, 6}, {btMoveUp, 3, 3, 3}};
+    } cases[] = {{ButtonId::Close, 4, 9, 7},
+                 {ButtonId::Menu, 5, 8, 8},
+                 {ButtonId::MoveLeft, 6, 6, 6},
+                 {ButtonId::MoveUp, 3, 3, 3}};
     for (const Case& c : cases) {
         const int want[3] = {c.normal, c.down, c.over};
-        for (int look : {TfrmMain::lkNormal, TfrmMain::lkDown, TfrmMain::lkOver}) {
-            TRotLayer* l = w.ButtonLayers[c.button][look];
-            ASSERT_NE(l, nullptr) << c.button << " look " << look;
-            ASSERT_EQ(l->Bitmap.Width(), 8);
-            EXPECT_EQ(l->Bitmap.Pixel(3, 3), colours[want[look]]) << c.button << " look " << look;
+        for (Look look : {Look::Normal, Look::Down, Look::Over}) {
+            RotatedLayer* l = w.scene().button(c.button, look);
+            ASSERT_NE(l, nullptr) << int(c.button) << " look " << int(look);
+            ASSERT_EQ(l->bitmap().width(), 8);
+            EXPECT_EQ(l->bitmap().pixel(3, 3), colours[want[int(look)]]) << int(c.button) << " look " << int(look);
         }
     }
-    for (int look = 0; look < 3; ++look)
-        EXPECT_EQ(w.ButtonLayers[btFlipA][look], nullptr) << look;
+    for (Look look : {Look::Normal, Look::Down, Look::Over})
+        EXPECT_EQ(w.scene().button(ButtonId::FlipA, look), nullptr) << int(look);
 }
 
 TEST(Composition, PivotAndButtonPlacesComeFromTheLayout) {
     {
         Rig rig("", "BaseRect=100, 50, 60, 60\r\nBaseCenter=120, 80\r\n");
-        TfrmMain& w = rig.make();
-        ASSERT_NE(w.BaseLayer, nullptr);
-        EXPECT_EQ(w.BaseLayer->Pivot, QPointF(20, 30));
+        AppController& w = rig.make();
+        ASSERT_NE(w.scene().base(), nullptr);
+        EXPECT_EQ(w.scene().base()->pivot(), QPointF(20, 30));
     }
 
     Rig plain("");
-    TfrmMain& p = plain.make();
-    p.State.BaseX = 200;
-    p.State.MeasurementA = 150.5f;
-    p.State.MeasurementB = 20.25f;
+    AppController& p = plain.make();
+    p.state().baseX = 200;
+    p.state().lengthA = 150.5f;
+    p.state().lengthB = 20.25f;
     struct Case {
-        TMount mount;
+        Mount mount;
         float x;
-    } cases[] = {{TMount::SlideA, 650.5f}, {TMount::SlideB, 520.25f}, {TMount::Base, 500.f}};
+    } cases[] = {{Mount::SlideA, 650.5f}, {Mount::SlideB, 520.25f}, {Mount::Base, 500.f}};
     for (const Case& c : cases) {
-        TRectPlus r;
-        r.Rects[Layout] = TRect{300, 0, 308, 8};
-        r.Mount = c.mount;
-        EXPECT_EQ(p.ButtonX(r, Layout), c.x) << int(c.mount);
+        SkinElement r;
+        r.rect(Slot::Layout) = Rect{300, 0, 308, 8};
+        r.mount = c.mount;
+        EXPECT_EQ(p.scene().buttonPosition(*p.skins().skin(), r, Slot::Layout, p.state()).x(), c.x) << int(c.mount);
     }
 }
 
 TEST(Composition, CyclingTheSlideAColourWrapsAndIsRemembered) {
     {
         Rig rig("SelectedSlideAColor=4\r\n");
-        TfrmMain& w = rig.make();
-        EXPECT_EQ(w.Skins->Skin->SlideAColorIndex, 4);
+        AppController& w = rig.make();
+        EXPECT_EQ(w.skins().skin()->slideAColorIndex, 4);
         rig.frame();
-        EXPECT_EQ(w.ColorBarALayer->Bitmap.Pixel(100, 1), 0xffffffffu); // the fifth default colour: white
-        w.CycleSlideAColor();
-        EXPECT_EQ(w.Skins->Skin->SlideAColorIndex, 0);
-        EXPECT_EQ(w.Options->SelectedSlideAColor, 0);
+        EXPECT_EQ(w.scene().colorBarA()->bitmap().pixel(100, 1), 0xffffffffu); // the fifth default colour: white
+        w.cycleSlideAColor();
+        EXPECT_EQ(w.skins().skin()->slideAColorIndex, 0);
+        EXPECT_EQ(w.options().slideAColor, 0);
         rig.frame();
-        EXPECT_EQ(w.ColorBarALayer->Bitmap.Pixel(100, 1), 0xffff0000u); // the first: red
+        EXPECT_EQ(w.scene().colorBarA()->bitmap().pixel(100, 1), 0xffff0000u); // the first: red
     }
 
     Rig off("ThinColorBars=0\r\nSelectedSlideAColor=3\r\nSelectedSlideBColor=2\r\n");
-    TfrmMain& o = off.make();
-    EXPECT_EQ(o.ColorBarALayer, nullptr);
-    EXPECT_EQ(o.ColorBarBLayer, nullptr);
-    EXPECT_EQ(o.Skins->Skin->SlideAColorIndex, 0);
-    EXPECT_EQ(o.Skins->Skin->SlideBColorIndex, 0);
-    o.Skins->Skin->SlideAColorIndex = 1;
-    o.ApplySkin();
-    EXPECT_EQ(o.Skins->Skin->SlideAColorIndex, 1);
-    EXPECT_EQ(o.Skins->Skin->SlideBColorIndex, 0);
+    AppController& o = off.make();
+    EXPECT_EQ(o.scene().colorBarA(), nullptr);
+    EXPECT_EQ(o.scene().colorBarB(), nullptr);
+    EXPECT_EQ(o.skins().skin()->slideAColorIndex, 0);
+    EXPECT_EQ(o.skins().skin()->slideBColorIndex, 0);
+    o.skins().skin()->slideAColorIndex = 1;
+    o.applySkin();
+    EXPECT_EQ(o.skins().skin()->slideAColorIndex, 1);
+    EXPECT_EQ(o.skins().skin()->slideBColorIndex, 0);
 }
 
 TEST(Render, LengthsAreLimitedThenRoundedAndStored) {
     Rig rig("");
-    TfrmMain& w = rig.make();
-    const float max = float(w.State.MaxSlideLength);
+    AppController& w = rig.make();
+    const float max = float(w.state().maxSlideLength);
     ASSERT_GT(max, 300);
     struct Case {
         float in, out;
     } cases[] = {{-5, 0},   {0.5f, 0},     {0.999f, 0},     {1, 1},      {2.5f, 2},
                  {3.5f, 4}, {150.4f, 150}, {max + 10, max}, {1e9f, max}, {max - 0.5f, max - 1}};
     for (const Case& c : cases) {
-        w.State.MeasurementA = c.in;
-        w.State.MeasurementB = c.in;
+        w.state().lengthA = c.in;
+        w.state().lengthB = c.in;
         rig.frame();
-        EXPECT_EQ(w.State.MeasurementA, c.out) << c.in;
-        EXPECT_EQ(w.State.MeasurementB, c.out) << c.in;
-        EXPECT_EQ(w.Options->MeasurementA, c.out) << c.in;
-        EXPECT_EQ(w.Options->MeasurementB, c.out) << c.in;
+        EXPECT_EQ(w.state().lengthA, c.out) << c.in;
+        EXPECT_EQ(w.state().lengthB, c.out) << c.in;
+        EXPECT_EQ(w.options().lengthA, c.out) << c.in;
+        EXPECT_EQ(w.options().lengthB, c.out) << c.in;
     }
 }
 
 TEST(Render, AnglesAreRoundedToThousandthsAndStored) {
     Rig rig("");
-    TfrmMain& w = rig.make();
+    AppController& w = rig.make();
     struct Case {
         float a, b, wantA, wantB;
     } cases[] = {{12.34567f, 40.00049f, 12.346f, 40.0f},
                  {-3.0004f, 359.9996f, -3.0f, 360.0f},
                  {0.1234f, 7.9995001f, 0.123f, 8.0f}};
     for (const Case& c : cases) {
-        w.State.AngleA = c.a;
-        w.State.AngleB = c.b;
+        w.state().angleA = c.a;
+        w.state().angleB = c.b;
         rig.frame();
-        EXPECT_FLOAT_EQ(w.State.AngleA, c.wantA) << c.a;
-        EXPECT_FLOAT_EQ(w.State.AngleB, c.wantB) << c.b;
-        EXPECT_FLOAT_EQ(w.Options->AngleA, c.wantA) << c.a;
-        EXPECT_FLOAT_EQ(w.Options->AngleB, c.wantB) << c.b;
+        EXPECT_FLOAT_EQ(w.state().angleA, c.wantA) << c.a;
+        EXPECT_FLOAT_EQ(w.state().angleB, c.wantB) << c.b;
+        EXPECT_FLOAT_EQ(w.options().angleA, c.wantA) << c.a;
+        EXPECT_FLOAT_EQ(w.options().angleB, c.wantB) << c.b;
     }
 }
 
 TEST(Render, RightAnglesDrawNearestAndOtherAnglesRestoreEachLayersFilter) {
     Rig rig(quality(3) + "ThinColorBars=1\r\n", Buttons + Readout);
-    TfrmMain& w = rig.make();
+    AppController& w = rig.make();
     rig.frame();
-    std::vector<TResamplerFilter> own;
-    for (int i = 0; i < w.Src.Layers.Count(); ++i)
-        own.push_back(static_cast<TRotLayer*>(w.Src.Layers.Items(i))->Bitmap.ResamplerFilter);
-    ASSERT_NE(std::count(own.begin(), own.end(), TResamplerFilter::Linear), 0);
+    // Every layer that draws a picture, with the filter it was built with (the veil is one colour).
+    std::vector<std::pair<AffineLayer*, Filter>> own;
+    for (const auto& l : w.scene().compositor().layers())
+        if (auto* picture = dynamic_cast<AffineLayer*>(l.get())) own.emplace_back(picture, picture->bitmap().filter);
+    ASSERT_EQ(own.size(), size_t(w.scene().compositor().layers().count() - 1));
+    ASSERT_NE(std::count_if(own.begin(), own.end(), [](const auto& o) { return o.second == Filter::Linear; }), 0);
 
     struct Step {
         float a, b;
         bool aligned;
     } steps[] = {{0, 180, true}, {-90, 450, true}, {0, 91, false}, {90.0004f, 270, true}, {90, 270.5f, false}};
     for (const Step& s : steps) {
-        w.State.AngleA = s.a;
-        w.State.AngleB = s.b;
+        w.state().angleA = s.a;
+        w.state().angleB = s.b;
         rig.frame();
-        EXPECT_EQ(w.State.AxisAligned, s.aligned) << s.a << " " << s.b;
-        for (int i = 0; i < w.Src.Layers.Count(); ++i)
-            EXPECT_EQ(static_cast<TRotLayer*>(w.Src.Layers.Items(i))->Bitmap.ResamplerFilter,
-                      s.aligned ? TResamplerFilter::Nearest : own[size_t(i)])
+        EXPECT_EQ(w.scene().isAxisAligned(), s.aligned) << s.a << " " << s.b;
+        for (size_t i = 0; i < own.size(); ++i)
+            EXPECT_EQ(own[i].first->bitmap().filter, s.aligned ? Filter::Nearest : own[i].second)
                 << s.a << " " << s.b << " layer " << i;
     }
 }
 
 TEST(Render, ReadingGoesToTheReadoutTitleAndTip) {
     Rig rig("", Readout);
-    TfrmMain& w = rig.make();
+    AppController& w = rig.make();
     struct Case {
         float a, b;
         const char* text;
     } cases[] = {{0, 10, "10"}, {350, 10, "20"}, {0, 12.34567f, "12.35"}, {10, 0, "350"}, {45, 45, "0"}};
     for (const Case& c : cases) {
-        w.State.AngleA = c.a;
-        w.State.AngleB = c.b;
+        w.state().angleA = c.a;
+        w.state().angleB = c.b;
         rig.frame();
         const QString title = QString("Tarvel ") + c.text + " Degrees";
-        EXPECT_EQ(w.State.ReadoutText, c.text);
-        EXPECT_EQ(w.windowTitle(), title);
-        EXPECT_EQ(w.TBNArea1->tip(), title);
+        EXPECT_EQ(w.state().readoutText, c.text);
+        EXPECT_EQ(w.window().windowTitle(), title);
+        EXPECT_EQ(w.tray().tip(), title);
     }
 
     // While a value is typed in, the frame leaves the reading alone.
-    w.State.ValueEntryActive = true;
-    w.State.ReadoutText = "4";
-    w.State.AngleB = 30;
+    w.state().valueEntryActive = true;
+    w.state().readoutText = "4";
+    w.state().angleB = 30;
     rig.frame();
-    EXPECT_EQ(w.State.ReadoutText, "4");
-    EXPECT_EQ(w.windowTitle(), "Tarvel 0 Degrees");
-    EXPECT_EQ(w.TBNArea1->tip(), "Tarvel 0 Degrees");
+    EXPECT_EQ(w.state().readoutText, "4");
+    EXPECT_EQ(w.window().windowTitle(), "Tarvel 0 Degrees");
+    EXPECT_EQ(w.tray().tip(), "Tarvel 0 Degrees");
 }
 
 TEST(Render, SkinWithoutReadoutStillTitlesTheReading) {
     Rig rig("");
-    TfrmMain& w = rig.make();
-    EXPECT_EQ(w.ReadoutLayer, nullptr);
-    w.State.AngleB = 25;
+    AppController& w = rig.make();
+    EXPECT_EQ(w.scene().readout(), nullptr);
+    w.state().angleB = 25;
     rig.frame();
-    EXPECT_EQ(w.windowTitle(), "Tarvel 25 Degrees");
+    EXPECT_EQ(w.window().windowTitle(), "Tarvel 25 Degrees");
     EXPECT_FALSE(rig.shape().isEmpty());
 }
 
@@ -379,9 +387,9 @@ TEST(Render, ShapeIsExactlyTheInstrumentsPixels) {
         Rig rig(quality(c.quality) + "ThinColorBars=0\r\nX=" + QByteArray::number(c.x) +
                     "\r\nY=" + QByteArray::number(c.y) + "\r\n",
                 {}, img);
-        TfrmMain& w = rig.make();
+        AppController& w = rig.make();
         rig.frame();
-        const int x = w.State.BaseX, y = w.State.BaseY;
+        const int x = w.state().baseX, y = w.state().baseY;
         ASSERT_EQ(QPoint(x, y), QPoint(c.x, c.y));
         const Region want = Region::fromRects(
             {QRect(x, y, 60, 20), QRect(x, y + 20, 20, 10), QRect(x + 30, y + 20, 30, 10), QRect(x, y + 30, 60, 30)});
@@ -399,9 +407,9 @@ TEST(Render, BaseAloneKeepsItsLastColumnAndRowAtAnyPlace) {
         Rig rig("ThinColorBars=0\r\nX=" + QByteArray::number(at.x()) + "\r\nY=" + QByteArray::number(at.y()) +
                     "\r\nAngleA=180\r\nAngleB=180\r\nMeasurementA=0\r\nMeasurementB=0\r\n",
                 "SlideRect=0, 100, 30, 12\r\n");
-        TfrmMain& w = rig.make();
+        AppController& w = rig.make();
         rig.frame();
-        ASSERT_EQ(QPoint(w.State.BaseX, w.State.BaseY), at);
+        ASSERT_EQ(QPoint(w.state().baseX, w.state().baseY), at);
         EXPECT_EQ(rects(rig.shape()), rects(Region::fromRect(at.x(), at.y(), at.x() + 60, at.y() + 60)))
             << at.x() << "," << at.y();
     }
@@ -416,14 +424,14 @@ TEST(Render, HighQualityEdgesAreInTheShapeAndNeverShowTheKey) {
     // The slide picture with a see-through border, so that smooth turning blends its edges.
     Rig rig(quality(2) + "ThinColorBars=0\r\nAngleA=37\r\nAngleB=101.5\r\n",
             "SlideRect=0, 96, 224, 20\r\nSlideCenter=10, 106\r\n", img);
-    TfrmMain& w = rig.make();
+    AppController& w = rig.make();
     rig.frame();
     const Region& shape = rig.shape();
     ASSERT_FALSE(shape.isEmpty());
-    EXPECT_TRUE(w.VisibleRect.contains(shape.boundingRect()));
+    EXPECT_TRUE(w.window().frameRect().contains(shape.boundingRect()));
     int edges = 0;
-    for (int y = w.VisibleRect.top(); y <= w.VisibleRect.bottom(); ++y)
-        for (int x = w.VisibleRect.left(); x <= w.VisibleRect.right(); ++x) {
+    for (int y = w.window().frameRect().top(); y <= w.window().frameRect().bottom(); ++y)
+        for (int x = w.window().frameRect().left(); x <= w.window().frameRect().right(); ++x) {
             const quint32 p = rig.shown(x, y) | 0xff000000u;
             if (shape.contains(x, y)) {
                 ASSERT_NE(p, Key) << x << "," << y;
@@ -436,7 +444,7 @@ TEST(Render, HighQualityEdgesAreInTheShapeAndNeverShowTheKey) {
     EXPECT_GT(edges, 100); // turned slides drawn smoothly have blended edges
     for (int y = 40; y < 46; ++y)
         for (int x = 40; x < 46; ++x)
-            EXPECT_TRUE(shape.contains(w.State.BaseX + x, w.State.BaseY + y)) << x << "," << y;
+            EXPECT_TRUE(shape.contains(w.state().baseX + x, w.state().baseY + y)) << x << "," << y;
 }
 
 TEST(Render, InstrumentOffTheDesktopComesBackToThePrimaryScreen) {
@@ -447,27 +455,27 @@ TEST(Render, InstrumentOffTheDesktopComesBackToThePrimaryScreen) {
         Rig rig("");
         rig.fake->desktop = QRect(0, 0, 2880, 1080);
         rig.fake->monitorList = {QRect(0, 0, 1600, 900), QRect(1600, 0, 1280, 1080)};
-        TfrmMain& w = rig.make();
-        w.State.AngleA = 33;
-        w.State.AngleB = 77;
-        w.State.MeasurementA = 300;
-        w.State.MeasurementB = 400;
-        w.State.BaseX += c.dx;
-        w.State.BaseY += c.dy;
+        AppController& w = rig.make();
+        w.state().angleA = 33;
+        w.state().angleB = 77;
+        w.state().lengthA = 300;
+        w.state().lengthB = 400;
+        w.state().baseX += c.dx;
+        w.state().baseY += c.dy;
         rig.frame();
-        EXPECT_EQ(w.State.BaseX, 650) << c.dx << "," << c.dy;
-        EXPECT_EQ(w.State.BaseY, 300) << c.dx << "," << c.dy;
-        EXPECT_EQ(w.State.AngleA, 0);
-        EXPECT_EQ(w.State.AngleB, 10);
-        EXPECT_EQ(w.State.MeasurementA, 200);
-        EXPECT_EQ(w.State.MeasurementB, 200);
-        EXPECT_TRUE(w.State.RedrawPending);
+        EXPECT_EQ(w.state().baseX, 650) << c.dx << "," << c.dy;
+        EXPECT_EQ(w.state().baseY, 300) << c.dx << "," << c.dy;
+        EXPECT_EQ(w.state().angleA, 0);
+        EXPECT_EQ(w.state().angleB, 10);
+        EXPECT_EQ(w.state().lengthA, 200);
+        EXPECT_EQ(w.state().lengthB, 200);
+        EXPECT_TRUE(w.state().needsFrame);
 
-        w.AppIdle();
-        EXPECT_FALSE(w.State.RedrawPending);
+        w.onIdle();
+        EXPECT_FALSE(w.state().needsFrame);
         EXPECT_TRUE(rig.shape().contains(650 + 30, 300 + 30)) << c.dx << "," << c.dy;
-        EXPECT_EQ(w.Options->X, 650);
-        EXPECT_EQ(w.Options->Y, 300);
+        EXPECT_EQ(w.options().x, 650);
+        EXPECT_EQ(w.options().y, 300);
     }
 }
 
@@ -478,12 +486,12 @@ TEST(Render, ColourBarsAreDrawnOnlyWhenSwitchedOn) {
     for (const Case& c : cases) {
         Rig rig("ThinColorBars=" + QByteArray::number(c.shown) + "\r\nColorBars=" + QByteArray::number(c.thin) + "\r\n",
                 {}, picture(), "[Main]\r\nSlideAColors=00ff00\r\nSlideBColors=00ff00\r\n");
-        TfrmMain& w = rig.make();
+        AppController& w = rig.make();
         rig.frame();
         int green = 0;
-        for (int y = 0; y < w.VisibleFrame.height(); ++y)
-            for (int x = 0; x < w.VisibleFrame.width(); ++x)
-                green += (w.VisibleFrame.pixel(x, y) & 0xffffffu) == 0x00ff00u;
+        for (int y = 0; y < w.window().frame().height(); ++y)
+            for (int x = 0; x < w.window().frame().width(); ++x)
+                green += (w.window().frame().pixel(x, y) & 0xffffffu) == 0x00ff00u;
         if (c.shown)
             EXPECT_GT(green, 200) << "thin " << c.thin;
         else
@@ -494,35 +502,35 @@ TEST(Render, ColourBarsAreDrawnOnlyWhenSwitchedOn) {
 TEST(Render, AnotherWindowInFrontVeilsThePicture) {
     Rig rig("");
     rig.fake->foreground = false;
-    TfrmMain& w = rig.make();
+    AppController& w = rig.make();
     rig.frame();
-    const int x = w.State.BaseX + 5, y = w.State.BaseY + 5;
+    const int x = w.state().baseX + 5, y = w.state().baseY + 5;
     const Region shape = rig.shape();
     const auto veil = [](int c) { return (c * (255 - 80) + 128 * 80 + 127) / 255; };
     const quint32 veiled = 0xff000000u | quint32(veil(0x30)) << 16 | quint32(veil(0x60)) << 8 | quint32(veil(0xa0));
     EXPECT_TRUE(near(rig.shown(x, y), veiled)) << std::hex << rig.shown(x, y);
 
     rig.fake->foreground = true;
-    w.AppIdle(); // nothing else pending: becoming the active window is enough for a frame
+    w.onIdle(); // nothing else pending: becoming the active window is enough for a frame
     EXPECT_EQ(rig.shown(x, y), BaseColour);
     EXPECT_EQ(rig.shape(), shape);
 
     rig.fake->foreground = false;
-    w.AppIdle();
+    w.onIdle();
     EXPECT_TRUE(near(rig.shown(x, y), veiled)) << std::hex << rig.shown(x, y);
     EXPECT_EQ(rig.shape(), shape);
 }
 
 TEST(Render, IdlePassWithNothingPendingDrawsNothing) {
     Rig rig("");
-    TfrmMain& w = rig.make();
+    AppController& w = rig.make();
     rig.frame();
     const Region shape = rig.shape();
     const int sent = rig.fake->shapesSent;
-    const QRect visible = w.VisibleRect;
-    w.State.BaseX += 40; // moved without asking for a frame
-    w.AppIdle();
+    const QRect visible = w.window().frameRect();
+    w.state().baseX += 40; // moved without asking for a frame
+    w.onIdle();
     EXPECT_EQ(rig.fake->shapesSent, sent);
     EXPECT_EQ(rig.shape(), shape);
-    EXPECT_EQ(w.VisibleRect, visible);
+    EXPECT_EQ(w.window().frameRect(), visible);
 }

@@ -1,7 +1,6 @@
-#include "platform/Dib.h"
-#include "platform/FakePlatform.h"
-#include "platform/IniDocument.h"
-#include "skins/TarvelSkin.h"
+#include "formats/Dib.h"
+#include "formats/IniDocument.h"
+#include "skin/Skin.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,8 +47,7 @@ std::vector<Shipped> shippedSkins() {
     const QDir skins(QStringLiteral(TARVEL_APP_DIR "/skins"));
     for (const QString& folder : skins.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QDir dir(skins.filePath(folder));
-        for (const QString& file : dir.entryList({"*.ini"}, QDir::Files, QDir::Name))
-            paths << dir.filePath(file);
+        for (const QString& file : dir.entryList({"*.ini"}, QDir::Files, QDir::Name)) paths << dir.filePath(file);
     }
     std::vector<Shipped> out;
     for (const QString& path : paths) {
@@ -90,8 +88,7 @@ TEST(ShippedSkins, FilesAreCompleteAndReadable) {
 
         const QRect bounds = s.image.rect();
         QStringList keys{"BaseRect", "SlideRect", "SizeRect"};
-        for (const char* k : TTarvelSkin::ButtonKeys)
-            keys << k;
+        for (const char* k : ButtonKeys) keys << k;
         for (const QString& k : keys) {
             const auto r = s.rect("Horizontal", k);
             ASSERT_TRUE(r && !r->isEmpty()) << k.toStdString();
@@ -126,8 +123,7 @@ TEST(ShippedSkins, BaseIsSolidWithAClearWindowAtThePivot) {
         const QPoint pivot = s.point("BaseCenter");
         // The target pixel and its neighbours show the desktop ...
         for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                EXPECT_EQ(s.alpha(pivot + QPoint(dx, dy)), 0) << dx << "," << dy;
+            for (int dx = -2; dx <= 2; ++dx) EXPECT_EQ(s.alpha(pivot + QPoint(dx, dy)), 0) << dx << "," << dy;
         // ... and the cross-hair points at it from all four sides, on the pivot's own row and column.
         for (int k = 3; k <= 8; ++k)
             for (const QPoint d : {QPoint(k, 0), QPoint(-k, 0), QPoint(0, k), QPoint(0, -k)})
@@ -155,14 +151,17 @@ TEST(ShippedSkins, EveryButtonHasThreeDistinctLooksAndSitsOnItsPart) {
         SCOPED_TRACE(s.path.toStdString());
         const QRect base = *s.rect("Horizontal", "BaseRect"), slide = *s.rect("Horizontal", "SlideRect");
         const QPoint pivot = s.point("BaseCenter"), slidePoint = s.point("SlideCenter");
-        for (int b = 0; b < TTarvelSkin::ButtonCount; ++b) {
-            const QString key = TTarvelSkin::ButtonKeys[size_t(b)];
+        for (ButtonId b : allButtons()) {
+            const QString key = buttonKey(b);
             SCOPED_TRACE(key.toStdString());
             int mount = -1;
             const auto layout = s.rect("Horizontal", key, &mount);
             ASSERT_TRUE(layout);
             // Slide A's eight buttons ride on slide A, slide B's on slide B, the rest on the base.
-            EXPECT_EQ(mount, b >= btFlipA && b <= btOutA ? 1 : b >= btFlipB && b <= btOutB ? 2 : 0);
+            const auto between = [b](ButtonId first, ButtonId last) { return b >= first && b <= last; };
+            EXPECT_EQ(mount, between(ButtonId::FlipA, ButtonId::OutA)   ? 1
+                             : between(ButtonId::FlipB, ButtonId::OutB) ? 2
+                                                                        : 0);
             QImage pictures[3];
             for (int l = 0; l < 3; ++l) {
                 const auto r = s.rect(Looks[l], key);
@@ -194,11 +193,11 @@ TEST(ShippedSkins, EveryButtonHasThreeDistinctLooksAndSitsOnItsPart) {
 TEST(ShippedSkins, LoadWithoutAnyMessage) {
     for (const Shipped& s : shippedSkins()) {
         SCOPED_TRACE(s.path.toStdString());
-        ScopedFakePlatform fake;
-        TTarvelSkin skin(s.path);
-        EXPECT_TRUE(fake->messages.isEmpty()) << fake->messages.join(" | ").toStdString();
-        EXPECT_EQ(fake->quitRequests, 0);
-        EXPECT_EQ(skin.ImageWidth, s.image.width());
-        EXPECT_EQ(skin.ImageHeight, s.image.height());
+        QList<SkinProblem> problems;
+        const auto skin = Skin::load(s.path, problems);
+        ASSERT_TRUE(skin);
+        EXPECT_TRUE(problems.isEmpty()) << problems.first().message.toStdString();
+        EXPECT_EQ(skin->imageWidth, s.image.width());
+        EXPECT_EQ(skin->imageHeight, s.image.height());
     }
 }

@@ -1,8 +1,12 @@
-#include "TestUtil.h"
-#include "platform/FakePlatform.h"
-#include "platform/IniDocument.h"
-#include "shell/Startup.h"
-#include "shell/TfrmMain.h"
+#include "FakePlatform.h"
+#include "Scratch.h"
+#include "app/Startup.h"
+#include "formats/IniDocument.h"
+#include "platform/CursorTable.h"
+#include "ui/AppController.h"
+#include "ui/InstrumentWindow.h"
+
+#include <QAction>
 
 #include <gtest/gtest.h>
 
@@ -17,11 +21,11 @@ struct AppFolder : Scratch {
 } // namespace
 
 TEST(Startup, SwitchIsRecognisedInAnyCase) {
-    EXPECT_TRUE(HasStartupSwitch({"/m", "m"}));
-    EXPECT_TRUE(HasStartupSwitch({"/M"}));
-    EXPECT_TRUE(HasStartupSwitch({"x", "/m"}));
-    EXPECT_FALSE(HasStartupSwitch({"m", "-m", "/mm", "/ m"}));
-    EXPECT_FALSE(HasStartupSwitch({}));
+    EXPECT_TRUE(hasStartupSwitch({"/m", "m"}));
+    EXPECT_TRUE(hasStartupSwitch({"/M"}));
+    EXPECT_TRUE(hasStartupSwitch({"x", "/m"}));
+    EXPECT_FALSE(hasStartupSwitch({"m", "-m", "/mm", "/ m"}));
+    EXPECT_FALSE(hasStartupSwitch({}));
 }
 
 TEST(Startup, FirstRunPlacesTheBaseOnTheFirstMonitorAndSavesAtOnce) {
@@ -30,13 +34,13 @@ TEST(Startup, FirstRunPlacesTheBaseOnTheFirstMonitorAndSavesAtOnce) {
     fake->desktop = QRect(-1280, 0, 1280 + 1920, 1080);
     fake->monitorList = {QRect(0, 0, 1920, 1080), QRect(-1280, 0, 1280, 1024)};
     AppFolder app("[Options]\r\nUnitsCount=2\r\n[Foreign]\r\nk=v\r\n");
-    TfrmMain w(app.folder(), app.ini, false);
-    w.FormCreate();
-    EXPECT_EQ(w.State.BaseX, 1480);
-    EXPECT_EQ(w.State.BaseY, 150);
-    EXPECT_EQ(w.geometry(), fake->desktop);
-    EXPECT_TRUE(fake->shapes[&w].isEmpty()); // nothing visible before the first frame
-    EXPECT_TRUE(w.QuitOnClose);
+    AppController w(app.folder(), app.ini, false);
+    w.start();
+    EXPECT_EQ(w.state().baseX, 1480);
+    EXPECT_EQ(w.state().baseY, 150);
+    EXPECT_EQ(w.window().geometry(), fake->desktop);
+    EXPECT_TRUE(fake->shapes[&w.window()].isEmpty()); // nothing visible before the first frame
+    EXPECT_EQ(w.closeAction(), CloseAction::Quit);
     const IniDocument saved(app.ini);
     EXPECT_EQ(saved.readInteger("Options", "FirstTime", -1), 0);
     EXPECT_EQ(saved.readInteger("Options", "X", -1), 1480);
@@ -48,33 +52,33 @@ TEST(Startup, LaterRunsTakeTheStoredStateAndTheSlideBound) {
     ScopedFakePlatform fake;
     AppFolder app("[Options]\r\nFirstTime=0\r\nX=33\r\nY=44\r\nAngleA=5\r\nAngleB=25\r\nMeasurementA=120\r\n"
                   "MaxLength=0\r\n");
-    TfrmMain w(app.folder(), app.ini, false);
-    w.FormCreate();
-    EXPECT_EQ(w.State.BaseX, 33);
-    EXPECT_EQ(w.State.BaseY, 44);
-    EXPECT_EQ(w.State.AngleA, 5);
-    EXPECT_EQ(w.State.AngleB, 25);
-    EXPECT_EQ(w.State.MeasurementA, 120);
-    EXPECT_EQ(w.State.MaxSlideLength, 2403);
-    EXPECT_EQ(w.Cursors.appCursor(), 1);
+    AppController w(app.folder(), app.ini, false);
+    w.start();
+    EXPECT_EQ(w.state().baseX, 33);
+    EXPECT_EQ(w.state().baseY, 44);
+    EXPECT_EQ(w.state().angleA, 5);
+    EXPECT_EQ(w.state().angleB, 25);
+    EXPECT_EQ(w.state().lengthA, 120);
+    EXPECT_EQ(w.state().maxSlideLength, 2403);
+    EXPECT_EQ(w.cursors().appCursor(), 1);
 
     AppFolder big("[Options]\r\nFirstTime=0\r\nMaxLength=5000\r\n");
-    TfrmMain w2(big.folder(), big.ini, false);
-    w2.FormCreate();
-    EXPECT_EQ(w2.State.MaxSlideLength, 5000);
+    AppController w2(big.folder(), big.ini, false);
+    w2.start();
+    EXPECT_EQ(w2.state().maxSlideLength, 5000);
 }
 
 TEST(Startup, ClosingForGoodSavesOptionsThenUnits) {
     ScopedFakePlatform fake;
     AppFolder app("[Options]\r\nFirstTime=0\r\nUnitsCount=3\r\nUnitsLockedCount=2\r\n[Units3]\r\nName=Mine\r\n");
-    TfrmMain w(app.folder(), app.ini, false);
-    w.FormCreate();
-    w.Options->X = 77;
-    w.Units->SelectUnit(2);
-    w.Units->SetName(2, "Renamed");
+    AppController w(app.folder(), app.ini, false);
+    w.start();
+    w.options().x = 77;
+    w.units().selectUnit(2);
+    w.units().setName(2, "Renamed");
     bool ended = false;
-    QObject::connect(&w, &TfrmMain::closedForGood, [&] { ended = true; });
-    w.mnuExitClick();
+    QObject::connect(&w, &AppController::quitting, [&] { ended = true; });
+    w.quit();
     EXPECT_TRUE(ended);
     const IniDocument saved(app.ini);
     EXPECT_EQ(saved.readInteger("Options", "X", -1), 77);
@@ -90,14 +94,14 @@ TEST(Startup, HideToTrayWithoutATrayEndsTheProgramInsteadOfHidingIt) {
     for (const Case& c : cases) {
         ScopedFakePlatform fake;
         AppFolder app(QByteArray("[Options]\r\nFirstTime=0\r\n") + c.options);
-        TfrmMain w(app.folder(), app.ini, false);
-        w.FormCreate();
-        w.ShowMainWindow();
+        AppController w(app.folder(), app.ini, false);
+        w.start();
+        w.showWindow();
         bool ended = false;
-        QObject::connect(&w, &TfrmMain::closedForGood, [&] { ended = true; });
-        w.HideToTray();
+        QObject::connect(&w, &AppController::quitting, [&] { ended = true; });
+        w.hideToTray();
         EXPECT_TRUE(ended) << c.options;
-        EXPECT_TRUE(w.QuitOnClose);
+        EXPECT_EQ(w.closeAction(), CloseAction::Quit);
     }
 }
 
@@ -109,34 +113,34 @@ TEST(Startup, StartSwitchWithoutATrayStaysShownButEndsWhenTheTrayIsSwitchedOff) 
     for (const Case& c : cases) {
         ScopedFakePlatform fake;
         AppFolder app(QByteArray("[Options]\r\nFirstTime=0\r\n") + c.options);
-        TfrmMain w(app.folder(), app.ini, true);
-        w.FormCreate();
-        w.ShowMainWindow();
+        AppController w(app.folder(), app.ini, true);
+        w.start();
+        w.showWindow();
         bool ended = false;
-        QObject::connect(&w, &TfrmMain::closedForGood, [&] { ended = true; });
-        w.timStartTimer();
+        QObject::connect(&w, &AppController::quitting, [&] { ended = true; });
+        w.finishStartup();
         EXPECT_EQ(ended, c.ends) << c.options;
         if (!c.ends) {
-            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(w.window().isVisible());
         }
-        EXPECT_EQ(w.Tag, 0);
+        EXPECT_FALSE(w.startsHidden());
     }
 }
 
 TEST(Startup, ShowBringsTheHiddenWindowBack) {
     ScopedFakePlatform fake;
     AppFolder app("[Options]\r\nFirstTime=0\r\n");
-    TfrmMain w(app.folder(), app.ini, false);
-    w.FormCreate();
-    w.QuitOnClose = false; // as a hide-to-tray close with a tray
-    w.close();
-    w.QuitOnClose = true;
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_TRUE(w.mnuOpen->isVisible());
-    w.State.RedrawPending = false;
-    w.mnuOpenClick();
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_FALSE(w.mnuOpen->isVisible());
-    EXPECT_TRUE(w.State.RedrawPending);
+    AppController w(app.folder(), app.ini, false);
+    w.start();
+    fake->systemTray = true;
+    w.hideToTray();
+    EXPECT_EQ(w.closeAction(), CloseAction::Quit);
+    EXPECT_FALSE(w.window().isVisible());
+    EXPECT_TRUE(w.showAction()->isVisible());
+    w.state().needsFrame = false;
+    w.showWindow();
+    EXPECT_TRUE(w.window().isVisible());
+    EXPECT_FALSE(w.showAction()->isVisible());
+    EXPECT_TRUE(w.state().needsFrame);
     EXPECT_GT(fake->prepared, 0); // task-bar states are written again before the show
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class Options;
+
+// Where the instrument is and what it shows. Input changes these values and raises needsFrame (or only
+// needsBlit when just a button's look changed); only the renderer draws. Positions are window pixels; angles
+// are degrees, 0 pointing right and growing clockwise on the screen; stored angles are not normalised.
+struct InstrumentState {
+    qint32 baseX = 0, baseY = 0; // top-left corner of the base picture
+    float angleA = 0, angleB = 10;
+    float lengthA = 200, lengthB = 200; // pivot to slide point
+    float zeroAngle = 0;
+    qint32 maxSlideLength = 0;
+    bool needsFrame = false;
+    bool needsBlit = false;
+    bool valueEntryActive = false;
+    QString readoutText;
+
+    // Takes position, angles and lengths from the options; the zero point starts at 0.
+    void loadFrom(const Options& options);
+    // Copies what a frame settled on back into the options.
+    void storeTo(Options& options) const;
+
+    // How far slide B lies clockwise from slide A, less the zero point, in [0, 360).
+    float measuredAngle() const;
+    // The same without the zero point.
+    float rawAngle() const;
+
+    // Lengths below one pixel become 0, beyond the bound the bound, then whole pixels.
+    void clampLengths();
+    // Angles to thousandths of a degree, as they are stored.
+    void roundAngles();
+
+    // The instrument back at its defaults near the middle of the primary screen.
+    void centerOnScreen(int primaryWidth, int primaryHeight);
+    void swapAngles();
+    // Sets angleB so that the measured angle becomes `value` modulo 360.
+    void enterValue(float value);
+};

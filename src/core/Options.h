@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+// How well the instrument is drawn, as the "Quality" key stores it (0 to 3).
+enum class Quality { Low, Normal, High, HighSmooth };
+
+// The user's options and the instrument's last position, angles and lengths: section "Options" of
+// Tarvel.ini. Each field says what its key means; the keys themselves never change. Note the two colour-bar
+// keys: "ColorBars" holds thin-or-thick, "ThinColorBars" whether bars are shown at all.
+class Options {
+public:
+    // `defaultSkin` is the skin used when "skinPath" is missing; empty means the default skin of the folder
+    // that holds the options file.
+    explicit Options(const QString& fileName, const QString& defaultSkin = QString());
+
+    // Writes every key (FirstTime always as 0) into the file as it stands on disk now, keeping what the options
+    // do not own. Failures are silent; returns whether the file was written.
+    bool save();
+    const QString& fileName() const { return m_fileName; }
+
+    void setLowQuality(bool on);
+    void setHighQuality(bool on);
+    void setSmoothEdges(bool on);
+    Quality quality() const;
+
+    bool firstTime = true;          // FirstTime
+    bool stayOnTop = true;          // StayOnTop
+    bool thinColorBars = true;      // ColorBars
+    bool showColorBars = true;      // ThinColorBars
+    bool runAtStart = false;        // RunAtStart
+    QString skinPath;               // skinPath
+    qint32 maxLength = 0;           // MaxLength: the user's bound on slide lengths, 0 for the desktop's
+    bool hideSplash = false;        // HideSplash
+    bool lowQuality = false;        // Quality 0
+    bool highQuality = false;       // Quality 2 or 3
+    bool smoothEdges = false;       // Quality 3
+    qint32 transparency = 0;        // Transparency
+    bool stickyAngles = true;       // StickyAngle
+    bool linkAngles = false;        // LinkAngles
+    bool trayIcon = true;           // SystemTrayIcon
+    bool rightClickMenu = true;     // RightClickMenu: the popup menu and the tray's menus
+    bool tooltips = true;           // Tooltips
+    qint32 x = FirstStartPlace.x(); // X: the base's corner, window pixels
+    qint32 y = FirstStartPlace.y(); // Y
+    float angleA = 0;               // AngleA
+    float angleB = 10;              // AngleB
+    float lengthA = 200;            // MeasurementA
+    float lengthB = 200;            // MeasurementB
+    qint32 slideAColor = 0;         // SelectedSlideAColor: index into the skin's colour list
+    qint32 slideBColor = 0;         // SelectedSlideBColor
+
+    static inline const QString Section = QStringLiteral("Options");
+    // Where the base starts on a first run, from the first monitor's top-left corner.
+    static constexpr QPoint FirstStartPlace{200, 150};
+    // Sane bounds beyond which a stored value is taken as damage and replaced by its default.
+    static constexpr qint32 MaxPosition = 1000000;
+    static constexpr qint32 MaxSlideLengthLimit = 100000;
+    static constexpr float MaxFloatMagnitude = 1.0e9f;
+
+private:
+    QString m_fileName;
+};

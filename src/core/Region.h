@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QVector>
+
+// A set of pixels as Y-X banded rectangles: bands sorted by y, each with sorted, disjoint x spans,
+// and vertically adjacent bands with equal spans merged. The form is canonical, so equal sets compare equal.
+// Coordinates are (left, top, right, bottom) with right and bottom exclusive.
+class Region {
+public:
+    Region() = default;
+    static Region fromRect(int left, int top, int right, int bottom);
+    static Region fromRect(const QRect& r) { return fromRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1); }
+    // Any rectangles in any order; empty ones are skipped.
+    static Region fromRects(const QVector<QRect>& rects);
+
+    void unite(const Region& other);
+    Region united(const Region& other) const;
+    void translate(int dx, int dy);
+
+    bool isEmpty() const { return m_bands.isEmpty(); }
+    bool contains(int x, int y) const;
+    QRect boundingRect() const;
+    // The banded rectangles, top to bottom, left to right.
+    QVector<QRect> rects() const;
+    int rectCount() const { return int(m_spans.size()); }
+
+    bool operator==(const Region& other) const;
+    bool operator!=(const Region& other) const { return !(*this == other); }
+
+    struct Span {
+        int x1, x2;
+        bool operator==(const Span& o) const { return x1 == o.x1 && x2 == o.x2; }
+    };
+
+private:
+    struct Band {
+        int top, bottom;
+        int first, count; // into m_spans
+    };
+    void appendBand(int top, int bottom, const Span* spans, int count);
+    const Span* spansOf(const Band& b) const { return m_spans.constData() + b.first; }
+
+    QVector<Band> m_bands;
+    QVector<Span> m_spans;
+    friend class RegionRowBuilder;
+};
+
+// Builds a region from runs that arrive row by row, top to bottom and left to right within a row
+// (the order of a frame scan). Rows with equal runs are merged as they arrive.
+class RegionRowBuilder {
+public:
+    void addRun(int y, int x1, int x2);
+    Region take();
+
+private:
+    void flushRow();
+    Region m_region;
+    int m_rowY = 0;
+    bool m_haveRow = false;
+    QVector<Region::Span> m_row;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <optional>
+
+// Device-independent bitmaps, as BMP files and cursor frames carry them.
+
+// No picture of the program comes near this many pixels (256 MB as ARGB32); anything larger is refused, by
+// the readers and by every bitmap built from what they read.
+inline constexpr qint64 MaxImagePixels = qint64(1) << 26;
+
+// Decodes a DIB (BITMAPINFOHEADER or a later version, palette, pixels) starting at data[0].
+// `iconMask`: the stored height is twice the picture's and an AND mask follows the colour pixels (cursor
+// and icon frames). Bit depths 1, 4, 8, 16, 24 and 32; BI_RGB and BI_BITFIELDS. 32-bit pixels keep their
+// alpha when any pixel has a non-zero alpha, and are opaque otherwise. Sizes are checked against the data
+// before anything is allocated.
+std::optional<QImage> decodeDib(const QByteArray& data, bool iconMask);
+// The picture size decodeDib would give (without the doubling of icon frames), or nothing where it would fail
+// on the headers or the data size.
+std::optional<QSize> probeDib(const QByteArray& data, bool iconMask);
+
+// A whole BMP file ("BM" header, then a DIB). Nothing else is accepted.
+std::optional<QImage> readBmp(const QByteArray& data);
+std::optional<QImage> readBmpFile(const QString& path);
+// Only the size, read from the headers, with the same checks as readBmp.
+std::optional<QSize> probeBmpFile(const QString& path);
+
+// Writes a BMP file: 32 bits per pixel with alpha (BITMAPV5HEADER) or 24 bits without.
+QByteArray writeBmp(const QImage& image, bool withAlpha);

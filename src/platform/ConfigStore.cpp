@@ -1,0 +1,63 @@
+#include "ConfigStore.h"
+
+#include "AppPaths.h"
+#include "formats/IniDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString KeysSection = QStringLiteral("Keys");
+} // namespace
+
+QString ConfigStore::defaultFile() {
+    return AppPaths::configDir() + QStringLiteral("registry.ini");
+}
+
+ConfigStore::ConfigStore(QString file) : m_file(std::move(file)) {}
+
+QString ConfigStore::normalizeKey(const QString& key) {
+    QString k = key;
+    k.replace('/', '\\');
+    while (k.startsWith('\\')) k.remove(0, 1);
+    while (k.endsWith('\\')) k.chop(1);
+    return k.toLower();
+}
+
+bool ConfigStore::openKey(const QString& key, bool canCreate) {
+    m_key.clear();
+    const QString k = normalizeKey(key);
+    if (k.isEmpty()) return false;
+    IniDocument doc(m_file);
+    if (!doc.valueExists(KeysSection, k)) {
+        if (!canCreate) return false;
+        QDir().mkpath(QFileInfo(m_file).absolutePath());
+        doc.writeString(KeysSection, k, QStringLiteral("1"));
+        if (!doc.save(m_file)) return false;
+    }
+    m_key = k;
+    return true;
+}
+
+bool ConfigStore::valueExists(const QString& name) const {
+    return !m_key.isEmpty() && IniDocument(m_file).valueExists(m_key, name);
+}
+
+QString ConfigStore::readString(const QString& name) const {
+    return m_key.isEmpty() ? QString() : IniDocument(m_file).readString(m_key, name, {});
+}
+
+bool ConfigStore::writeString(const QString& name, const QString& value) {
+    if (m_key.isEmpty()) return false;
+    IniDocument doc(m_file);
+    doc.writeString(m_key, name, value);
+    return doc.save(m_file);
+}
+
+bool ConfigStore::deleteValue(const QString& name) {
+    if (m_key.isEmpty()) return false;
+    IniDocument doc(m_file);
+    if (!doc.valueExists(m_key, name)) return false;
+    doc.deleteKey(m_key, name);
+    return doc.save(m_file);
+}

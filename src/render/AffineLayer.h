@@ -1,0 +1,32 @@
+#pragma once
+
+#include "AffineMap.h"
+#include "Bitmap.h"
+#include "Layer.h"
+#include "core/Rect.h"
+
+// A layer that owns a bitmap and draws it through an affine map, testing hits against its pixels.
+class AffineLayer : public Layer {
+public:
+    bool hitTest(int x, int y) const override;
+    void paint(QPainter& painter, QPoint origin) override;
+    void prepareToPaint() override { buildTransformation(); }
+    QRect paintBounds() const override;
+    // The image rectangle the bitmap covers under the map as last built.
+    Rect screenBounds() const;
+    virtual void buildTransformation() {}
+
+    Bitmap& bitmap() { return m_bitmap; }
+    const Bitmap& bitmap() const { return m_bitmap; }
+    const AffineMap& transform() const { return m_transform; }
+    // Only pixels with some alpha hit; otherwise the whole bitmap does.
+    bool opaqueHitsOnly() const { return m_opaqueHitsOnly; }
+    void setOpaqueHitsOnly(bool on) { m_opaqueHitsOnly = on; }
+
+protected:
+    AffineMap m_transform;
+
+private:
+    Bitmap m_bitmap;
+    bool m_opaqueHitsOnly = false;
+};

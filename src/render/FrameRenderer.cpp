@@ -1,0 +1,77 @@
+#include "FrameRenderer.h"
+
+#include "DesktopBackdrop.h"
+#include "InstrumentScene.h"
+#include "PixelOps.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+bool FrameRenderer::paintOutline(InstrumentScene& scene) {
+    Compositor& c = scene.compositor();
+    // The instrument is painted over nothing, so each pixel's alpha tells whether anything lies there.
+    c.setBackground(0);
+    if (scene.backdrop()) scene.backdrop()->setVisible(false);
+    if (scene.veil()) scene.veil()->setVisible(false);
+    c.repaint();
+
+    // Each layer's bounds take a pixel more on every side (see AffineLayer::paintBounds()).
+    const QRect covered = c.layerBounds();
+    Rect box = covered.isEmpty() ? Rect{} : Rect::fromQRect(covered);
+    const int w = c.size().width(), h = c.size().height();
+    if (box.top > h || box.bottom < 0 || box.left > w || box.right < 0) return false;
+    box.left = std::clamp(box.left, 0, std::max(0, w - 1));
+    box.top = std::clamp(box.top, 0, std::max(0, h - 1));
+    box.right = std::clamp(box.right, 0, w);
+    box.bottom = std::clamp(box.bottom, 0, h);
+    m_box = box;
+
+    // Scanned in the buffer, which covers exactly the painted area.
+    const QRect buf = c.bufferRect();
+    m_outline = coverageToRegion(
+        c.buffer(), Rect{box.left - buf.left(), box.top - buf.top(), box.right - buf.left(), box.bottom - buf.top()},
+        buf.topLeft());
+    return true;
+}
+
+void FrameRenderer::composePicture(InstrumentScene& scene, quint32 bleed, const DesktopBackdrop* backdrop,
+                                   bool veiled) {
+    // The key colour never shows: edges blend with the bleed colour, or with the desktop behind.
+    Compositor& c = scene.compositor();
+    const QRect buf = c.bufferRect();
+    if (backdrop)
+        composeOver(c.buffer(), buf.topLeft() - backdrop->rect().topLeft(), backdrop->picture(), bleed);
+    else
+        composeOver(c.buffer(), bleed);
+    // The veil is one colour on top of everything: laid over the box, not painted as a picture.
+    if (VeilLayer* veil = scene.veil()) {
+        veil->setVisible(veiled);
+        if (veiled && !c.buffer().isEmpty()) {
+            QPainter p(&c.buffer().image());
+            veil->paint(p, buf.topLeft());
+        }
+    }
+    c.markPainted();
+}
+
+bool FrameRenderer::repaintLayers(InstrumentScene& scene) {
+    VeilLayer* veil = scene.veil();
+    const bool veiled = veil && veil->isVisible();
+    if (veil) veil->setVisible(false);
+    scene.compositor().setBackground(0);
+    scene.compositor().repaint();
+    return veiled;
+}
+
+QImage FrameRenderer::takePicture(InstrumentScene& scene, QImage recycled, QRect& rect) {
+    Compositor& c = scene.compositor();
+    const QRect buf = c.bufferRect();
+    rect = m_box.toQRect().intersected(buf);
+    if (rect.isEmpty()) return QImage();
+    if (rect == buf) {
+        c.swapBuffer(recycled);
+        return recycled;
+    }
+    return c.buffer().image().copy(rect.translated(-buf.topLeft()));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include "core/Rect.h"
+#include "core/Region.h"
+
+class DesktopBackdrop;
+class InstrumentScene;
+
+// Turns a placed scene into a frame: the outline of the pixels the instrument covers, and the picture shown
+// inside it, laid over the skin's bleed colour or the desktop behind and veiled while another window is active.
+class FrameRenderer {
+public:
+    // Paints the scene over nothing and takes its outline from what was painted. False when the instrument
+    // lies entirely off the image; then there is no frame.
+    bool paintOutline(InstrumentScene& scene);
+    // The picture the user sees, from the buffer paintOutline() (or repaintPicture()) left: the painted
+    // instrument over `bleed` (an opaque pixel), or over `backdrop` where one is given, then the veil.
+    void composePicture(InstrumentScene& scene, quint32 bleed, const DesktopBackdrop* backdrop, bool veiled);
+    // Paints the layers again as they stand (a button's look changed), keeping the outline, for
+    // composePicture(); returns whether the picture was veiled.
+    bool repaintLayers(InstrumentScene& scene);
+
+    // Hands out the frame's picture and where it lies. `recycled`, the previous frame's picture, becomes the
+    // next frame's buffer, which saves a copy of the box and an allocation.
+    QImage takePicture(InstrumentScene& scene, QImage recycled, QRect& rect);
+
+    // What the visible layers of the last frame cover, and the outline of their pixels (window coordinates).
+    Rect box() const { return m_box; }
+    const Region& outline() const { return m_outline; }
+
+private:
+    Rect m_box;
+    Region m_outline;
+};

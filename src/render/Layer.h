@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+class QPainter;
+class LayerStack;
+
+// One layer of the compositor, owned by its stack.
+class Layer {
+public:
+    virtual ~Layer() = default;
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool visible);
+
+    // Called on every layer before a repaint, visible or not.
+    virtual void prepareToPaint() {}
+    // Paints through `painter`, open on a buffer whose pixel (0, 0) is image point `origin`. The painter's
+    // state is the layer's to set.
+    virtual void paint(QPainter& painter, QPoint origin) = 0;
+    // The image rectangle the layer may touch.
+    virtual QRect paintBounds() const = 0;
+    virtual bool hitTest(int x, int y) const = 0;
+
+    // Layers that fill whatever is painted (a backdrop, a veil) do not decide how much is painted.
+    bool coversPaintArea() const { return m_coversPaintArea; }
+    void setCoversPaintArea(bool on) { m_coversPaintArea = on; }
+
+    // Tells the stack that its picture is out of date (only a visible layer's change matters).
+    void changed();
+
+protected:
+    Layer() = default;
+
+private:
+    friend class LayerStack;
+    LayerStack* m_stack = nullptr;
+    bool m_visible = true;
+    bool m_coversPaintArea = false;
+};

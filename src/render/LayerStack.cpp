@@ -1,0 +1,6 @@
+#include "LayerStack.h"
+
+void LayerStack::clear() {
+    m_layers.clear();
+    markDirty();
+}

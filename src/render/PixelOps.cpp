@@ -1,0 +1,138 @@
+#include "PixelOps.h"
+
+#include "formats/Dib.h"
+
+#include <QPainter>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstring>
+
+void cutOut(const Rect& rect, const Bitmap& source, Bitmap& dest) {
+    const qint64 w = qint64(rect.right) - rect.left, h = qint64(rect.bottom) - rect.top;
+    if (w <= 0 || h <= 0 || w * h > MaxImagePixels) {
+        dest.setSize(0, 0);
+        return;
+    }
+    dest.setSize(int(w), int(h));
+    if (dest.isEmpty()) return;
+    dest.image().fill(0u);
+    const QRect src = QRect(int(rect.left), int(rect.top), int(w), int(h)).intersected(source.rect());
+    for (int y = src.top(); y <= src.bottom(); ++y)
+        std::memcpy(dest.scanLine(y - rect.top) + (src.left() - rect.left), source.scanLine(y) + src.left(),
+                    size_t(src.width()) * 4);
+}
+
+void keyColorToTransparent(Bitmap& bitmap, quint32 keyColor, quint32 bleedColor) {
+    const quint32 key = keyColor & 0x00ffffffu, bleed = bleedColor & 0x00ffffffu;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        quint32* p = bitmap.scanLine(y);
+        for (int x = 0, n = bitmap.width(); x < n; ++x)
+            if ((p[x] & 0x00ffffffu) == key) p[x] = bleed;
+    }
+}
+
+Region bitmapToRegion(const Bitmap& bitmap, Rect rect, quint32 color, quint8 toleranceRed, quint8 toleranceGreen,
+                      quint8 toleranceBlue, QPoint offset) {
+    rect.left = std::max(rect.left, 0);
+    rect.top = std::max(rect.top, 0);
+    rect.right = std::min(rect.right, bitmap.width());
+    rect.bottom = std::min(rect.bottom, bitmap.height());
+    const int r0 = int(color & 0xff), g0 = int((color >> 8) & 0xff), b0 = int((color >> 16) & 0xff);
+    const int r1 = std::min(255, r0 + toleranceRed), g1 = std::min(255, g0 + toleranceGreen),
+              b1 = std::min(255, b0 + toleranceBlue);
+    const bool exact = r0 == r1 && g0 == g1 && b0 == b1;
+    const quint32 key = (quint32(r0) << 16) | (quint32(g0) << 8) | quint32(b0);
+    auto inRange = [&](quint32 p) {
+        if (exact) return (p & 0x00ffffffu) == key;
+        const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+        return r >= r0 && r <= r1 && g >= g0 && g <= g1 && b >= b0 && b <= b1;
+    };
+    RegionRowBuilder builder;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        const quint32* row = bitmap.scanLine(y);
+        int x = rect.left;
+        while (x < rect.right) {
+            while (x < rect.right && inRange(row[x])) ++x;
+            const int start = x;
+            while (x < rect.right && !inRange(row[x])) ++x;
+            if (x > start) builder.addRun(y + offset.y(), start + offset.x(), x + offset.x());
+        }
+    }
+    return builder.take();
+}
+
+namespace {
+
+// Bit i set when pixel i of the four at p has alpha 0.
+inline int transparentMask4(const quint32* p) {
+#ifdef __SSE2__
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i a = _mm_and_si128(v, _mm_set1_epi32(int(0xff000000u)));
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_setzero_si128())));
+#else
+    int m = 0;
+    for (int i = 0; i < 4; ++i)
+        if ((p[i] >> 24) == 0) m |= 1 << i;
+    return m;
+#endif
+}
+
+} // namespace
+
+Region coverageToRegion(const Bitmap& bitmap, Rect rect, QPoint offset) {
+    rect.left = std::max(rect.left, 0);
+    rect.top = std::max(rect.top, 0);
+    rect.right = std::min(rect.right, bitmap.width());
+    rect.bottom = std::min(rect.bottom, bitmap.height());
+    RegionRowBuilder builder;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        const quint32* row = bitmap.scanLine(y);
+        const int end = rect.right;
+        int x = rect.left;
+        while (x < end) {
+            // Most of a frame's box is either empty or solid: step over those four pixels at a time.
+            while (x + 4 <= end && transparentMask4(row + x) == 0xf) x += 4;
+            while (x < end && (row[x] >> 24) == 0) ++x;
+            const int start = x;
+            while (x + 4 <= end && transparentMask4(row + x) == 0) x += 4;
+            while (x < end && (row[x] >> 24) != 0) ++x;
+            if (x > start) builder.addRun(y + offset.y(), start + offset.x(), x + offset.x());
+        }
+    }
+    return builder.take();
+}
+
+void composeOver(Bitmap& picture, quint32 background) {
+    if (picture.isEmpty()) return;
+    // "Destination over" keeps what is painted and lets the colour show through the rest, by alpha.
+    QPainter p(&picture.image());
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    p.fillRect(picture.rect(), QColor::fromRgb(background | 0xff000000u));
+}
+
+void composeOver(Bitmap& picture, QPoint at, const Bitmap& background, quint32 fallback) {
+    if (picture.isEmpty()) return;
+    QPainter p(&picture.image());
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    p.drawImage(-at, background.image());
+    // Where the background has no pixels, the fallback colour (drawn last, it only fills what is still open).
+    p.fillRect(picture.rect(), QColor::fromRgb(fallback | 0xff000000u));
+}
+
+bool maskBitmap(Bitmap& target, const Bitmap& mask, quint32 color, bool clearWhereDifferent, bool compareColorOnly) {
+    if (target.width() != mask.width() || target.height() != mask.height()) return false;
+    const quint32 rgb = color & 0x00ffffffu;
+    for (int y = 0; y < target.height(); ++y) {
+        quint32* t = target.scanLine(y);
+        const quint32* m = mask.scanLine(y);
+        for (int x = 0, n = target.width(); x < n; ++x) {
+            const bool equal = compareColorOnly ? (m[x] & 0x00ffffffu) == rgb : m[x] == rgb;
+            if (equal != clearWhereDifferent) t[x] = 0;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPoint>
+
+#include "Bitmap.h"
+#include "core/Rect.h"
+#include "core/Region.h"
+
+// Pixel helpers behind the see-through instrument: cutting pictures out of the skin image, keying out the
+// transparent colour, the window region of a frame and laying a frame over what shows behind it.
+
+// Copies `rect` of `source` into `dest` (resized to it) pixel for pixel; what lies outside `source` is
+// transparent.
+void cutOut(const Rect& rect, const Bitmap& source, Bitmap& dest);
+
+// Pixels whose red, green and blue equal the key's become the bleed colour's red, green and blue with alpha 0.
+// Both colours are ARGB; alpha is not compared.
+void keyColorToTransparent(Bitmap& bitmap, quint32 keyColor, quint32 bleedColor);
+
+// The region of the pixels inside `rect` (bitmap coordinates) whose colour lies outside the range from `color`
+// (0x00BBGGRR) up to `color` plus the tolerances; it is moved by `offset` into window coordinates.
+Region bitmapToRegion(const Bitmap& bitmap, Rect rect, quint32 color, quint8 toleranceRed, quint8 toleranceGreen,
+                      quint8 toleranceBlue, QPoint offset = QPoint());
+
+// The region of the pixels inside `rect` that anything was painted on (alpha not 0), moved by `offset`.
+Region coverageToRegion(const Bitmap& bitmap, Rect rect, QPoint offset = QPoint());
+
+// Lays a premultiplied picture over an opaque background colour (ARGB), pixel by pixel, in place.
+void composeOver(Bitmap& picture, quint32 background);
+// The same over a background picture; `at` is where the picture's pixel (0, 0) lies in the background's
+// coordinates. Where the background has no pixel, `fallback` is used.
+void composeOver(Bitmap& picture, QPoint at, const Bitmap& background, quint32 fallback);
+
+// Clears pixels of `target` to 0x00000000 where `mask` differs from `color` (clearWhereDifferent) or equals it.
+// compareColorOnly compares red, green and blue; otherwise the whole pixel against `color` with alpha 0.
+// Bitmaps of different sizes are refused: false, and nothing changes.
+bool maskBitmap(Bitmap& target, const Bitmap& mask, quint32 color, bool clearWhereDifferent, bool compareColorOnly);
+// What the user is told when maskBitmap() refuses.
+inline constexpr const char* MaskSizeMessage = "error in BitmapMasker";

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Layer.h"
+
+// One colour laid over whatever is painted, such as the veil of an inactive instrument; it needs no bitmap
+// and never decides how much is painted.
+class VeilLayer : public Layer {
+public:
+    explicit VeilLayer(quint32 argb) : m_color(argb) { setCoversPaintArea(true); }
+
+    void paint(QPainter& painter, QPoint origin) override;
+    QRect paintBounds() const override;
+    bool hitTest(int, int) const override { return false; }
+    quint32 color() const { return m_color; }
+
+private:
+    quint32 m_color;
+};

@@ -1,0 +1,311 @@
+#include "AppController.h"
+
+#include "AppIcon.h"
+#include "InstrumentWindow.h"
+#include "core/AppInfo.h"
+#include "core/Geometry.h"
+#include "platform/Platform.h"
+#include "platform/TrayIcon.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+
+namespace {
+// The start-up timer fires once the event loop runs.
+constexpr int StartDelayMs = 1;
+// Time for the windows below to redraw after the instrument moved, before the desktop is looked at again.
+constexpr int BackdropDelayMs = 150;
+// Time for the windows below to redraw once the instrument is hidden to look behind it.
+constexpr int HiddenLookDelayMs = 20;
+} // namespace
+
+AppController::AppController(const QString& installDir, const QString& optionsFile, bool startHidden)
+    : m_installDir(installDir), m_optionsFile(optionsFile), m_startHidden(startHidden),
+      m_window(std::make_unique<InstrumentWindow>()), m_tray(std::make_unique<TrayIcon>()) {
+    m_startTimer.setInterval(StartDelayMs);
+    m_startTimer.setSingleShot(true);
+    connect(&m_startTimer, &QTimer::timeout, this, &AppController::finishStartup);
+    m_backdropTimer.setSingleShot(true);
+    connect(&m_backdropTimer, &QTimer::timeout, this, &AppController::refreshBackdrop);
+    connect(m_window.get(), &InstrumentWindow::closeRequested, this, &AppController::onCloseRequested);
+
+    m_tray->setIcon(appIcon());
+    m_tray->setTip(QStringLiteral("Tarvel"));
+    connect(m_tray.get(), &TrayIcon::doubleClicked, this, &AppController::showWindow);
+    buildMenu();
+}
+
+AppController::~AppController() = default;
+
+void AppController::buildMenu() {
+    m_menu = std::make_unique<QMenu>();
+    m_menu->addAction(QStringLiteral("Exit"), this, &AppController::quit);
+    m_showAction = m_menu->addAction(QStringLiteral("Show"), this, &AppController::showWindow);
+    m_menu->setDefaultAction(m_showAction);
+    m_showAction->setVisible(false);
+    m_tray->setPopupMenuL(m_menu.get());
+    m_tray->setPopupMenuR(m_menu.get());
+}
+
+void AppController::start() {
+    m_cursors.setAppCursor(CursorTable::Hourglass);
+    m_desktop = platform().virtualDesktop();
+    try {
+        loadModels();
+        m_state.loadFrom(*m_options);
+        loadSkins();
+        m_closeAction = CloseAction::Quit;
+        m_state.maxSlideLength = maxSlideLength(m_options->maxLength, m_desktop.width(), m_desktop.height());
+        m_scene.compositor().setSize(m_desktop.size());
+        applySkin();
+    } catch (const std::exception&) {
+        // Whatever failed, the program stays usable: cursors and the idle handler are installed below.
+        if (!m_options) m_options = std::make_unique<Options>(QString());
+        if (!m_units) m_units = std::make_unique<UnitTable>(QString());
+        m_closeAction = CloseAction::Quit;
+    }
+
+    // The window covers the virtual desktop and shows nothing until the first frame gives it a shape.
+    m_window->winId();
+    m_window->setGeometry(m_desktop);
+    m_window->setShape(Region());
+
+    m_cursors.loadAll(m_installDir);
+    m_cursors.setAppCursor(CursorTable::Hand);
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &AppController::onIdle);
+    m_startTimer.start();
+}
+
+void AppController::loadModels() {
+    m_options = std::make_unique<Options>(m_optionsFile, defaultSkinPath(m_installDir));
+    m_units = std::make_unique<UnitTable>(m_optionsFile);
+    // Before the native window exists, so that it is made with the right state once.
+    platform().setStayOnTop(m_window.get(), m_options->stayOnTop);
+    m_tray->setEnabled(m_options->trayIcon);
+    if (!m_options->rightClickMenu) {
+        m_tray->setPopupMenuL(nullptr);
+        m_tray->setPopupMenuR(nullptr);
+    }
+    if (m_options->firstTime) placeOnFirstMonitor();
+}
+
+void AppController::placeOnFirstMonitor() {
+    m_options->firstTime = false;
+    const QList<QRect> monitors = platform().monitors();
+    const QPoint first = monitors.isEmpty() ? m_desktop.topLeft() : monitors.first().topLeft();
+    m_options->x = first.x() - m_desktop.left() + Options::FirstStartPlace.x();
+    m_options->y = first.y() - m_desktop.top() + Options::FirstStartPlace.y();
+    m_options->save();
+}
+
+void AppController::loadSkins() {
+    m_skins = std::make_unique<SkinCatalog>(m_installDir + QStringLiteral("skins"), m_options->skinPath,
+                                            defaultSkinPath(m_installDir));
+    reportSkinProblems();
+}
+
+void AppController::reportSkinProblems() {
+    for (const SkinProblem& p : m_skins->takeProblems()) {
+        const bool fatal = p.kind == SkinProblem::Kind::Unrecoverable;
+        platform().messageBox(p.message, QStringLiteral("Tarvel"), fatal ? MessageIcon::Error : MessageIcon::Warning);
+        if (fatal) platform().requestQuit();
+    }
+}
+
+void AppController::finishStartup() {
+    m_startTimer.stop();
+    if (m_startHidden) {
+        const bool trayWanted = m_options->trayIcon && m_options->rightClickMenu;
+        // A hidden start goes to the tray, or ends when the tray is switched off. When the desktop has no tray
+        // to come back from, it stays shown rather than vanish.
+        if (canHideToTray() || !trayWanted) hideToTray();
+    }
+    m_startHidden = false;
+}
+
+bool AppController::canHideToTray() const {
+    return m_options && m_options->trayIcon && m_options->rightClickMenu && platform().hasSystemTray();
+}
+
+void AppController::hideToTray() {
+    m_closeAction = canHideToTray() ? CloseAction::HideToTray : CloseAction::Quit;
+    m_window->close();
+    m_closeAction = CloseAction::Quit;
+}
+
+void AppController::onCloseRequested() {
+    if (m_closeAction == CloseAction::Quit) {
+        if (m_options) m_options->save();
+        if (m_units) m_units->save();
+        m_window->hide();
+        emit quitting();
+        QCoreApplication::quit();
+        return;
+    }
+    m_window->hide();
+    m_showAction->setVisible(true);
+}
+
+void AppController::quit() {
+    m_closeAction = CloseAction::Quit;
+    m_window->close();
+}
+
+void AppController::showWindow() {
+    m_desktop = platform().virtualDesktop();
+    m_window->showOverDesktop(m_desktop);
+    m_showAction->setVisible(false);
+    // The click that hid the window may have left the close button looking pressed.
+    for (Look look : {Look::Down, Look::Over})
+        if (RotatedLayer* l = m_scene.button(ButtonId::Close, look)) l->setVisible(false);
+    m_state.needsFrame = true;
+}
+
+void AppController::centerOnScreen() {
+    const QSize s = platform().primaryScreenSize();
+    m_state.centerOnScreen(s.width(), s.height());
+}
+
+SceneSettings AppController::sceneSettings() const {
+    return SceneSettings{m_options->quality(), m_options->showColorBars, m_options->thinColorBars,
+                         m_state.maxSlideLength};
+}
+
+void AppController::applySkin() {
+    Skin* skin = m_skins ? m_skins->skin() : nullptr;
+    const QImage image = skin ? skin->readImage().value_or(QImage()) : QImage();
+    if (!skin || image.isNull()) {
+        // Nothing to show: a window nobody can see must not stay behind.
+        m_scene.clear();
+        platform().messageBox(Skin::unrecoverableMessage(skin ? skin->name : QString()), QStringLiteral("Tarvel"),
+                              MessageIcon::Error);
+        platform().requestQuit();
+        return;
+    }
+    if (m_options->showColorBars) {
+        skin->slideAColorIndex = m_options->slideAColor;
+        skin->slideBColorIndex = m_options->slideBColor;
+    }
+    m_scene.build(*skin, image, sceneSettings());
+    if (m_scene.backdrop()) {
+        // What was remembered belongs to another look; the desktop is taken afresh with the instrument hidden.
+        m_backdrop.clear();
+        if (m_framesRendered > 0) {
+            m_window->setShape(Region());
+            platform().sleep(HiddenLookDelayMs);
+            captureBackdrop(m_renderer.box().toQRect());
+        }
+    }
+    m_state.needsFrame = true;
+}
+
+void AppController::cycleSlideAColor() {
+    Skin* skin = m_skins ? m_skins->skin() : nullptr;
+    if (!skin) return;
+    skin->nextSlideAColor();
+    m_options->slideAColor = skin->slideAColorIndex;
+    applySkin();
+}
+
+void AppController::cycleSlideBColor() {
+    Skin* skin = m_skins ? m_skins->skin() : nullptr;
+    if (!skin) return;
+    skin->nextSlideBColor();
+    m_options->slideBColor = skin->slideBColorIndex;
+    applySkin();
+}
+
+bool AppController::isForeground() const {
+    return platform().isForeground(m_window.get());
+}
+
+quint32 AppController::bleedPixel() const {
+    const Skin* skin = m_skins ? m_skins->skin() : nullptr;
+    return Skin::colorToPixel(skin ? skin->bleedColor : 0);
+}
+
+void AppController::onIdle() {
+    if (m_inIdle || !m_scene.hasLayers()) return;
+    m_inIdle = true;
+    const VeilLayer* veil = m_scene.veil();
+    if (m_state.needsFrame || (veil && isForeground() == veil->isVisible())) renderFrame();
+    if (m_state.needsBlit) blit();
+    m_inIdle = false;
+}
+
+void AppController::renderFrame() {
+    m_desktop = platform().virtualDesktop();
+    m_window->followDesktop(m_desktop);
+    m_scene.compositor().setSize(m_desktop.size());
+
+    m_state.clampLengths();
+    m_state.roundAngles();
+    if (!m_state.valueEntryActive) showReading();
+
+    m_scene.place(*m_skins->skin(), m_state);
+    if (!m_renderer.paintOutline(m_scene)) {
+        // An instrument entirely off the desktop comes back to the middle of the screen.
+        centerOnScreen();
+        return;
+    }
+    composePicture(!isForeground());
+    // The picture first, then the outline that reveals it, so no stale pixel shows for a moment.
+    blit();
+    m_window->setShape(m_renderer.outline());
+
+    m_state.needsFrame = false;
+    m_state.storeTo(*m_options);
+    ++m_framesRendered;
+    if (m_options->smoothEdges) m_backdropTimer.start(BackdropDelayMs);
+}
+
+void AppController::showReading() {
+    m_state.readoutText = m_units->formatReading(double(m_state.measuredAngle()));
+    const QString caption =
+        QStringLiteral("Tarvel ") + m_state.readoutText + QStringLiteral(" ") + m_units->name(m_units->selectedUnit());
+    m_tray->setTip(caption);
+    if (caption != m_title) {
+        m_title = caption;
+        m_window->setWindowTitle(caption);
+    }
+}
+
+const DesktopBackdrop* AppController::backdropFor(const QRect& buffer) {
+    if (!m_options->smoothEdges || !m_scene.backdrop()) return nullptr;
+    // A part of the desktop not seen yet: look now, while the screen still shows the last frame.
+    if (!m_backdrop.covers(DesktopBackdrop::areaAround(buffer, m_scene.compositor().size()))) captureBackdrop(buffer);
+    return &m_backdrop;
+}
+
+void AppController::composePicture(bool veiled) {
+    const DesktopBackdrop* backdrop = backdropFor(m_scene.compositor().bufferRect());
+    m_renderer.composePicture(m_scene, bleedPixel(), backdrop, veiled);
+}
+
+void AppController::blit() {
+    if (m_scene.compositor().needsRepaint()) composePicture(m_renderer.repaintLayers(m_scene));
+    QRect rect;
+    QImage picture = m_renderer.takePicture(m_scene, m_window->takeFrame(), rect);
+    m_state.needsBlit = false;
+    m_window->showFrame(std::move(picture), rect);
+}
+
+void AppController::captureBackdrop(const QRect& area) {
+    if (!m_scene.backdrop()) return;
+    const QSize image = m_scene.compositor().size().isEmpty() ? m_desktop.size() : m_scene.compositor().size();
+    const QRect wanted = DesktopBackdrop::areaAround(area, image);
+    if (wanted.isEmpty()) return;
+    // What the screen shows of the instrument right now is the outline last sent; those pixels are its own.
+    const Region shown = m_window->isVisible() ? m_window->shape() : Region();
+    m_backdrop.take(platform().grabScreen(wanted.translated(m_desktop.topLeft())), wanted, shown, bleedPixel());
+}
+
+void AppController::refreshBackdrop() {
+    if (!m_scene.backdrop() || !m_scene.hasLayers() || m_state.needsFrame || !m_window->isVisible()) return;
+    captureBackdrop(m_renderer.box().toQRect());
+    composePicture(m_renderer.repaintLayers(m_scene));
+    blit();
+}

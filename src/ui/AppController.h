@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+#include "core/InstrumentState.h"
+#include "core/Options.h"
+#include "core/UnitTable.h"
+#include "platform/CursorTable.h"
+#include "render/DesktopBackdrop.h"
+#include "render/FrameRenderer.h"
+#include "render/InstrumentScene.h"
+#include "skin/SkinCatalog.h"
+
+class QAction;
+class QMenu;
+class InstrumentWindow;
+class TrayIcon;
+
+// What closing the instrument's window does.
+enum class CloseAction { Quit, HideToTray };
+
+// Owns the program's models, the scene, the renderer, the tray and the window; starts the program, renders a
+// frame whenever the event loop runs dry and something asked for one, and shows, hides and ends the program.
+class AppController : public QObject {
+    Q_OBJECT
+public:
+    // `installDir` holds the installation data (with its trailing "/"); `optionsFile` is the Tarvel.ini to
+    // use; `startHidden` is the start-up switch that sends the program to the tray at once.
+    AppController(const QString& installDir, const QString& optionsFile, bool startHidden);
+    ~AppController() override;
+
+    // Builds everything: options, units, skins, the layer set, cursors and the idle handler.
+    void start();
+    // Runs once the event loop has started: a hidden start goes to the tray now.
+    void finishStartup();
+
+    // Whether hiding to the tray would hide rather than end the program: the tray icon and its menu are on and
+    // the desktop has a tray to come back from.
+    bool canHideToTray() const;
+    CloseAction closeAction() const { return m_closeAction; }
+    bool startsHidden() const { return m_startHidden; }
+
+    // The layer set again from the selected skin and the options.
+    void applySkin();
+    void cycleSlideAColor();
+    void cycleSlideBColor();
+    void centerOnScreen();
+
+    // One idle pass: a frame when one is pending or the window's activation changed, else the last frame
+    // again when only a button's look changed.
+    void onIdle();
+
+    Options& options() { return *m_options; }
+    UnitTable& units() { return *m_units; }
+    InstrumentState& state() { return m_state; }
+    SkinCatalog& skins() { return *m_skins; }
+    InstrumentScene& scene() { return m_scene; }
+    const FrameRenderer& renderer() const { return m_renderer; }
+    InstrumentWindow& window() { return *m_window; }
+    TrayIcon& tray() { return *m_tray; }
+    CursorTable& cursors() { return m_cursors; }
+    QAction* showAction() const { return m_showAction; }
+    int framesRendered() const { return m_framesRendered; }
+
+public slots:
+    // Shows the window again after it was hidden to the tray.
+    void showWindow();
+    // Hides to the tray when canHideToTray(), else ends the program.
+    void hideToTray();
+    // Saves the options and the units, then ends the program.
+    void quit();
+
+signals:
+    // The options and units are saved and the program is about to end.
+    void quitting();
+
+private:
+    void buildMenu();
+    void loadModels();
+    void placeOnFirstMonitor();
+    void loadSkins();
+    void reportSkinProblems();
+    void onCloseRequested();
+
+    void renderFrame();
+    void showReading();
+    void composePicture(bool veiled);
+    const DesktopBackdrop* backdropFor(const QRect& buffer);
+    void blit();
+    void captureBackdrop(const QRect& area);
+    void refreshBackdrop();
+    SceneSettings sceneSettings() const;
+    quint32 bleedPixel() const;
+    bool isForeground() const;
+
+    QString m_installDir;
+    QString m_optionsFile;
+    bool m_startHidden;
+    CloseAction m_closeAction = CloseAction::HideToTray;
+    QRect m_desktop; // the virtual desktop, screen coordinates
+
+    std::unique_ptr<Options> m_options;
+    std::unique_ptr<UnitTable> m_units;
+    InstrumentState m_state;
+    std::unique_ptr<SkinCatalog> m_skins;
+    InstrumentScene m_scene;
+    FrameRenderer m_renderer;
+    DesktopBackdrop m_backdrop;
+
+    std::unique_ptr<InstrumentWindow> m_window;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<TrayIcon> m_tray;
+    QAction* m_showAction = nullptr; // owned by the menu
+    CursorTable m_cursors;
+    QTimer m_startTimer;
+    QTimer m_backdropTimer;
+
+    bool m_inIdle = false;
+    int m_framesRendered = 0;
+    QString m_title;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include "core/Region.h"
+
+// The one frameless window over the whole virtual desktop, cut to the instrument's outline. It paints the
+// last frame, sends the outline and forwards what the user does; it decides nothing itself.
+class InstrumentWindow : public QWidget {
+    Q_OBJECT
+public:
+    InstrumentWindow();
+
+    // Shows the window over the desktop (screen coordinates) with its tool-window states.
+    void showOverDesktop(const QRect& desktop);
+    // Keeps the window over the desktop as monitors come and go.
+    void followDesktop(const QRect& desktop);
+
+    // Cuts the window to `outline` (window coordinates); an empty outline hides everything.
+    void setShape(const Region& outline);
+    const Region& shape() const { return m_shape; }
+
+    // Shows `picture` at `rect` (window coordinates).
+    void showFrame(QImage picture, const QRect& rect);
+    // Gives up the shown picture's pixels for the next frame to paint into; showFrame() follows at once.
+    QImage takeFrame() { return std::move(m_frame); }
+    const QImage& frame() const { return m_frame; }
+    QRect frameRect() const { return m_frameRect; }
+
+signals:
+    // The user or the system asked to close the window; the window stays until told otherwise.
+    void closeRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Region m_shape;
+    QImage m_frame;
+    QRect m_frameRect;
+};

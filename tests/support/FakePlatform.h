@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/Region.h"
+#include "platform/Platform.h"
+
+#include <QHash>
+
+// Test double: a desktop made of plain values, with every call that would show or change something
+// recorded instead.
+class FakePlatform : public Platform {
+public:
+    QPoint pointer{0, 0};
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    quint32 clock = 0;
+    QString clipboard;
+    QRect desktop{0, 0, 1920, 1080};
+    QList<QRect> monitorList;
+    QImage screen; // what grabScreen returns parts of (desktop coordinates); empty means black
+    QStringList messages;
+    QList<QUrl> openedUrls;
+    QList<QStringList> started;
+    int beeps = 0;
+    int quitRequests = 0;
+    int sleptMs = 0;
+    QHash<const QWidget*, Region> shapes;
+    QHash<const QWidget*, bool> onTop;
+    int shapesSent = 0;
+    int prepared = 0;
+    bool foreground = true;
+    bool systemTray = false;
+
+    FakePlatform() { monitorList.append(QRect(0, 0, 1920, 1080)); }
+
+    QPoint cursorPos() override { return pointer; }
+    void setCursorPos(QPoint p) override { pointer = p; }
+    Qt::KeyboardModifiers keyboardModifiers() override { return modifiers; }
+    quint32 milliseconds() override { return clock; }
+    void sleep(int ms) override { sleptMs += ms; }
+    void beep() override { ++beeps; }
+    QString clipboardText() override { return clipboard; }
+    void setClipboardText(const QString& t) override { clipboard = t; }
+    bool openUrl(const QUrl& url) override {
+        openedUrls.append(url);
+        return true;
+    }
+    bool startDetached(const QString& program, const QStringList& args) override {
+        started.append(QStringList{program} + args);
+        return true;
+    }
+    QRect virtualDesktop() override { return desktop; }
+    QList<QRect> monitors() override { return monitorList; }
+    QSize primaryScreenSize() override { return monitorList.isEmpty() ? desktop.size() : monitorList.first().size(); }
+    QImage grabScreen(const QRect& r) override {
+        QImage out(r.size(), QImage::Format_ARGB32);
+        out.fill(0xff000000);
+        if (!screen.isNull()) {
+            for (int y = 0; y < r.height(); ++y)
+                for (int x = 0; x < r.width(); ++x) {
+                    const QPoint p = QPoint(x, y) + r.topLeft() - desktop.topLeft();
+                    if (screen.rect().contains(p)) out.setPixel(x, y, screen.pixel(p) | 0xff000000u);
+                }
+        }
+        return out;
+    }
+    void messageBox(const QString& text, const QString&, MessageIcon) override { messages.append(text); }
+    void requestQuit() override { ++quitRequests; }
+    void prepareToolWindow(QWidget*) override { ++prepared; }
+    void setStayOnTop(QWidget* w, bool top) override { onTop[w] = top; }
+    void setWindowShape(QWidget* w, const Region& r) override {
+        if (shapes.contains(w) && shapes[w] == r) return;
+        shapes[w] = r;
+        ++shapesSent;
+    }
+    bool isForeground(const QWidget*) override { return foreground; }
+    bool hasSystemTray() override { return systemTray; }
+};
+
+// Installs a fake for the lifetime of a scope.
+struct ScopedFakePlatform {
+    FakePlatform fake;
+    ScopedFakePlatform() { setPlatform(&fake); }
+    ~ScopedFakePlatform() { setPlatform(nullptr); }
+    FakePlatform* operator->() { return &fake; }
+};
