@@ -70,6 +70,12 @@ void InstrumentState::swapAngles() {
     needsFrame = true;
 }
 
+void InstrumentState::changeLength(Slide slide, float delta) {
+    length(slide) += delta;
+    valueEntryActive = false;
+    needsFrame = true;
+}
+
 void InstrumentState::enterValue(float value) {
     angleB = normalizeAngle(value + angleA + zeroAngle);
     needsFrame = true;

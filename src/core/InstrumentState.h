@@ -4,6 +4,8 @@
 
 class Options;
 
+enum class Slide { A, B };
+
 // Where the instrument is and what it shows. Input changes these values and raises needsFrame (or only
 // needsBlit when just a button's look changed); only the renderer draws. Positions are window pixels; angles
 // are degrees, 0 pointing right and growing clockwise on the screen; stored angles are not normalised.
@@ -17,6 +19,11 @@ struct InstrumentState {
     bool needsBlit = false;
     bool valueEntryActive = false;
     QString readoutText;
+
+    float& angle(Slide s) { return s == Slide::A ? angleA : angleB; }
+    float angle(Slide s) const { return s == Slide::A ? angleA : angleB; }
+    float& length(Slide s) { return s == Slide::A ? lengthA : lengthB; }
+    float length(Slide s) const { return s == Slide::A ? lengthA : lengthB; }
 
     // Takes position, angles and lengths from the options; the zero point starts at 0.
     void loadFrom(const Options& options);
@@ -36,6 +43,8 @@ struct InstrumentState {
     // The instrument back at its defaults near the middle of the primary screen.
     void centerOnScreen(int primaryWidth, int primaryHeight);
     void swapAngles();
+    // Lengthens the slide by `delta` (the next frame clamps it) and ends a value entry.
+    void changeLength(Slide slide, float delta);
     // Sets angleB so that the measured angle becomes `value` modulo 360.
     void enterValue(float value);
 };

@@ -10,6 +10,13 @@
 
 #include "formats/AniCursor.h"
 
+// The cursors of the table, by what they tell the user: the hand family while hovering, the grab family while
+// dragging, pointer over a button, down while one is pressed; "Plus" when a modifier makes a step of 10.
+enum class CursorShape {
+    Hand = 1, Grab, Pointer, Down, HandExtend, GrabExtend, HandRotate, GrabRotate,
+    HandMove, GrabMove, HandRelative, GrabRelative, PointerPlus, DownPlus, HandLink, GrabLink
+};
+
 // The program's cursor list: 16 animated cursors at indices 1-16, loaded from the "img" folder, and the one
 // application-wide cursor that overrides every widget's own.
 class CursorTable : public QObject {
@@ -18,7 +25,6 @@ public:
     static constexpr int Count = 16;
     static constexpr int Arrow = -2;      // the standard arrow
     static constexpr int Hourglass = -11; // busy
-    static constexpr int Hand = 1;        // the open hand over the instrument, the first of the table
     // File of index i (1-based) relative to the executable's folder, "img/hand.ani" ... "img/grabLink.ani".
     static QString fileName(int index);
 
@@ -34,7 +40,9 @@ public:
 
     // Sets the application-wide cursor; multi-frame cursors animate.
     void setAppCursor(int index);
+    void setAppCursor(CursorShape shape) { setAppCursor(int(shape)); }
     int appCursor() const { return m_current; }
+    bool shows(CursorShape shape) const { return m_current == int(shape); }
     // The step of the application-wide cursor's animation on screen, and whether it is running.
     int appStep() const { return m_step; }
     bool animating() const { return m_timer.isActive(); }

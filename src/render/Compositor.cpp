@@ -22,3 +22,14 @@ void Compositor::repaint() {
     }
     m_layers.markClean();
 }
+
+Bitmap Compositor::paintArea(const QRect& area, const Layer* skip) const {
+    Bitmap out(QImage::Format_ARGB32_Premultiplied);
+    out.setSize(area.width(), area.height());
+    if (out.isEmpty()) return out;
+    out.clear(0);
+    QPainter painter(&out.image());
+    for (const auto& l : m_layers)
+        if (l->isVisible() && l.get() != skip) l->paint(painter, area.topLeft());
+    return out;
+}

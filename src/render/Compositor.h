@@ -25,9 +25,9 @@ public:
 
     // Paints every visible layer now.
     void repaint();
-    // Whether the buffer no longer shows the layers as they stand.
-    bool needsRepaint() const { return m_layers.isDirty(); }
-    // The buffer was brought up to date by hand (a step painted over it after repaint()).
+    // Paints the visible layers but `skip` over nothing into a picture of `area` alone (premultiplied).
+    Bitmap paintArea(const QRect& area, const Layer* skip = nullptr) const;
+    // The picture was brought up to date by hand (a step painted over it after repaint()).
     void markPainted() { m_layers.markClean(); }
 
     // The frame buffer and the image rectangle it covers (premultiplied ARGB).
@@ -35,11 +35,8 @@ public:
     Bitmap& buffer() { return m_buffer; }
     QRect bufferRect() const { return m_bufferRect; }
 
-    // Trades the buffer's pixels for `other` (a picture of any size); the buffer is out of date afterwards.
-    void swapBuffer(QImage& other) {
-        std::swap(m_buffer.image(), other);
-        m_layers.markDirty();
-    }
+    // Trades the buffer's pixels for `other` (a picture of any size), for the next repaint() to paint over.
+    void swapBuffer(QImage& other) { std::swap(m_buffer.image(), other); }
 
     // The union of the paint bounds of the visible layers that decide the paint area.
     QRect layerBounds() const;

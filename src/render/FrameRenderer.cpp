@@ -35,24 +35,38 @@ bool FrameRenderer::paintOutline(InstrumentScene& scene) {
     return true;
 }
 
+namespace {
+
+// The key colour never shows: edges blend with the bleed colour, or with the desktop behind. The veil is one
+// colour on top of everything, laid over the picture rather than painted as one.
+void finishPicture(Bitmap& picture, QPoint at, quint32 bleed, const DesktopBackdrop* backdrop, VeilLayer* veil) {
+    if (backdrop)
+        composeOver(picture, at - backdrop->rect().topLeft(), backdrop->picture(), bleed);
+    else
+        composeOver(picture, bleed);
+    if (veil && !picture.isEmpty()) {
+        QPainter p(&picture.image());
+        veil->paint(p, at);
+    }
+}
+
+} // namespace
+
 void FrameRenderer::composePicture(InstrumentScene& scene, quint32 bleed, const DesktopBackdrop* backdrop,
                                    bool veiled) {
-    // The key colour never shows: edges blend with the bleed colour, or with the desktop behind.
     Compositor& c = scene.compositor();
-    const QRect buf = c.bufferRect();
-    if (backdrop)
-        composeOver(c.buffer(), buf.topLeft() - backdrop->rect().topLeft(), backdrop->picture(), bleed);
-    else
-        composeOver(c.buffer(), bleed);
-    // The veil is one colour on top of everything: laid over the box, not painted as a picture.
-    if (VeilLayer* veil = scene.veil()) {
-        veil->setVisible(veiled);
-        if (veiled && !c.buffer().isEmpty()) {
-            QPainter p(&c.buffer().image());
-            veil->paint(p, buf.topLeft());
-        }
-    }
+    VeilLayer* veil = scene.veil();
+    if (veil) veil->setVisible(veiled);
+    finishPicture(c.buffer(), c.bufferRect().topLeft(), bleed, backdrop, veiled ? veil : nullptr);
     c.markPainted();
+}
+
+QImage FrameRenderer::paintArea(const InstrumentScene& scene, const QRect& area, quint32 bleed,
+                                const DesktopBackdrop* backdrop) const {
+    VeilLayer* veil = scene.veil();
+    Bitmap part = scene.compositor().paintArea(area, veil);
+    finishPicture(part, area.topLeft(), bleed, backdrop, veil && veil->isVisible() ? veil : nullptr);
+    return part.image();
 }
 
 bool FrameRenderer::repaintLayers(InstrumentScene& scene) {

@@ -23,6 +23,10 @@ public:
     // composePicture(); returns whether the picture was veiled.
     bool repaintLayers(InstrumentScene& scene);
 
+    // The picture of `area` alone painted afresh as composePicture() would, for a change of looks only.
+    QImage paintArea(const InstrumentScene& scene, const QRect& area, quint32 bleed,
+                     const DesktopBackdrop* backdrop) const;
+
     // Hands out the frame's picture and where it lies. `recycled`, the previous frame's picture, becomes the
     // next frame's buffer, which saves a copy of the box and an allocation.
     QImage takePicture(InstrumentScene& scene, QImage recycled, QRect& rect);

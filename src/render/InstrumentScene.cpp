@@ -97,6 +97,7 @@ void InstrumentScene::clear() {
     m_backdrop = m_base = m_readout = m_slideA = m_colorBarA = m_slideB = m_colorBarB = nullptr;
     m_veil = nullptr;
     m_buttons = {};
+    m_mounts = {};
     m_pictures.clear();
     m_readoutDrawn.clear();
     m_axisAligned = false;
@@ -115,6 +116,7 @@ RotatedLayer& InstrumentScene::addPicture(const Rect& rect, const Bitmap& pictur
 void InstrumentScene::build(const Skin& skin, const QImage& image, const SceneSettings& settings) {
     clear();
     m_settings = settings;
+    for (ButtonId b : allButtons()) m_mounts[size_t(b)] = skin.button(b).mount;
     if (image.isNull()) return;
     const QualityFilters filters = filtersFor(settings.quality);
 

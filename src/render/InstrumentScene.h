@@ -60,6 +60,10 @@ public:
     VeilLayer* veil() const { return m_veil; }
     // Null for a button the skin does not place.
     RotatedLayer* button(ButtonId b, Look look) const { return m_buttons[size_t(b)][size_t(look)]; }
+    // The part a button is fixed to, as the skin says, whether it has layers or not.
+    Mount mountOf(ButtonId b) const { return m_mounts[size_t(b)]; }
+    // Whether the pointer at `p` (window pixels) is on a pixel of `layer` as last painted; never for no layer.
+    static bool isOn(const Layer* layer, QPoint p) { return layer && layer->hitTest(p.x(), p.y()); }
 
     // The veil over an inactive instrument: grey 128 at alpha 80.
     static constexpr quint32 VeilColor = 0x50808080u;
@@ -86,6 +90,7 @@ private:
     RotatedLayer* m_colorBarB = nullptr;
     VeilLayer* m_veil = nullptr;
     std::array<std::array<RotatedLayer*, 3>, ButtonCount> m_buttons{};
+    std::array<Mount, ButtonCount> m_mounts{};
     // Every picture layer in stack order with the filter it was built with, for leaving right angles.
     std::vector<std::pair<AffineLayer*, Filter>> m_pictures;
     bool m_axisAligned = false;

@@ -5,7 +5,7 @@
 void Layer::setVisible(bool visible) {
     if (visible == m_visible) return;
     m_visible = visible;
-    if (m_stack) m_stack->markDirty();
+    if (m_stack) m_stack->markDirty(paintBounds());
 }
 
 void Layer::changed() {

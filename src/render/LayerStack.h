@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -26,11 +28,20 @@ public:
     auto begin() const { return m_layers.begin(); }
     auto end() const { return m_layers.end(); }
 
-    bool isDirty() const { return m_dirty; }
-    void markDirty() { m_dirty = true; }
-    void markClean() { m_dirty = false; }
+    // Whether the picture painted from the layers is out of date: everywhere, or only in dirtyArea() when only
+    // layers came or went from view (a button's look).
+    bool isDirty() const { return m_dirtyAll || !m_dirtyArea.isEmpty(); }
+    bool isDirtyEverywhere() const { return m_dirtyAll; }
+    QRect dirtyArea() const { return m_dirtyArea; }
+    void markDirty() { m_dirtyAll = true; }
+    void markDirty(const QRect& area) { m_dirtyArea = m_dirtyArea.united(area); }
+    void markClean() {
+        m_dirtyAll = false;
+        m_dirtyArea = QRect();
+    }
 
 private:
     std::vector<std::unique_ptr<Layer>> m_layers;
-    bool m_dirty = true;
+    bool m_dirtyAll = true;
+    QRect m_dirtyArea;
 };

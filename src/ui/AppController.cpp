@@ -4,6 +4,8 @@
 #include "InstrumentWindow.h"
 #include "core/AppInfo.h"
 #include "core/Geometry.h"
+#include "core/SlideRules.h"
+#include "input/PointerController.h"
 #include "platform/Platform.h"
 #include "platform/TrayIcon.h"
 
@@ -34,6 +36,7 @@ AppController::AppController(const QString& installDir, const QString& optionsFi
     m_tray->setIcon(appIcon());
     m_tray->setTip(QStringLiteral("Tarvel"));
     connect(m_tray.get(), &TrayIcon::doubleClicked, this, &AppController::showWindow);
+    m_repeat.setActions(&m_steps);
     buildMenu();
 }
 
@@ -52,6 +55,7 @@ void AppController::buildMenu() {
 void AppController::start() {
     m_cursors.setAppCursor(CursorTable::Hourglass);
     m_desktop = platform().virtualDesktop();
+    m_repeat.setWindowOrigin(m_desktop.topLeft());
     try {
         loadModels();
         m_state.loadFrom(*m_options);
@@ -67,17 +71,32 @@ void AppController::start() {
         m_closeAction = CloseAction::Quit;
     }
 
+    connectInput();
+
     // The window covers the virtual desktop and shows nothing until the first frame gives it a shape.
     m_window->winId();
     m_window->setGeometry(m_desktop);
     m_window->setShape(Region());
 
     m_cursors.loadAll(m_installDir);
-    m_cursors.setAppCursor(CursorTable::Hand);
+    m_cursors.setAppCursor(CursorShape::Hand);
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &AppController::onIdle);
     m_startTimer.start();
 }
+
+void AppController::connectInput() {
+    m_pointer = std::make_unique<PointerController>(m_state, m_scene, m_steps, m_cursors, *m_options);
+    m_window->setPointerController(m_pointer.get());
+    connect(m_pointer.get(), &PointerController::closeClicked, this, &AppController::hideToTray);
+    connect(m_pointer.get(), &PointerController::slideColorClicked, this, &AppController::cycleSlideColor);
+    connect(m_pointer.get(), &PointerController::menuClicked, this, &AppController::popUpMenu);
+    connect(m_window.get(), &InstrumentWindow::contextMenuRequested, this, [this](QPoint pos) {
+        if (m_options->rightClickMenu) popUpMenu(pos);
+    });
+}
+
+void AppController::popUpMenu(QPoint windowPos) { m_menu->popup(windowPos + m_desktop.topLeft()); }
 
 void AppController::loadModels() {
     m_options = std::make_unique<Options>(m_optionsFile, defaultSkinPath(m_installDir));
@@ -156,6 +175,7 @@ void AppController::quit() {
 
 void AppController::showWindow() {
     m_desktop = platform().virtualDesktop();
+    m_repeat.setWindowOrigin(m_desktop.topLeft());
     m_window->showOverDesktop(m_desktop);
     m_showAction->setVisible(false);
     // The click that hid the window may have left the close button looking pressed.
@@ -190,6 +210,7 @@ void AppController::applySkin() {
         skin->slideBColorIndex = m_options->slideBColor;
     }
     m_scene.build(*skin, image, sceneSettings());
+    followSkinGeometry();
     if (m_scene.backdrop()) {
         // What was remembered belongs to another look; the desktop is taken afresh with the instrument hidden.
         m_backdrop.clear();
@@ -202,20 +223,24 @@ void AppController::applySkin() {
     m_state.needsFrame = true;
 }
 
-void AppController::cycleSlideAColor() {
+void AppController::cycleSlideColor(Slide slide) {
     Skin* skin = m_skins ? m_skins->skin() : nullptr;
     if (!skin) return;
-    skin->nextSlideAColor();
-    m_options->slideAColor = skin->slideAColorIndex;
+    if (slide == Slide::A) {
+        skin->nextSlideAColor();
+        m_options->slideAColor = skin->slideAColorIndex;
+    } else {
+        skin->nextSlideBColor();
+        m_options->slideBColor = skin->slideBColorIndex;
+    }
     applySkin();
 }
 
-void AppController::cycleSlideBColor() {
-    Skin* skin = m_skins ? m_skins->skin() : nullptr;
-    if (!skin) return;
-    skin->nextSlideBColor();
-    m_options->slideBColor = skin->slideBColorIndex;
-    applySkin();
+void AppController::followSkinGeometry() {
+    m_steps.setPivotOffset(m_scene.base() ? m_scene.base()->pivot() : QPointF());
+    const auto onBase = [this](ButtonId b) { return m_scene.mountOf(b) == Mount::Base; };
+    m_steps.setLengthButtonsOnBase(Slide::A, onBase(ButtonId::InA), onBase(ButtonId::OutA));
+    m_steps.setLengthButtonsOnBase(Slide::B, onBase(ButtonId::InB), onBase(ButtonId::OutB));
 }
 
 bool AppController::isForeground() const {
@@ -239,9 +264,11 @@ void AppController::onIdle() {
 void AppController::renderFrame() {
     m_desktop = platform().virtualDesktop();
     m_window->followDesktop(m_desktop);
+    m_repeat.setWindowOrigin(m_desktop.topLeft());
     m_scene.compositor().setSize(m_desktop.size());
 
     m_state.clampLengths();
+    applyStickyAngles();
     m_state.roundAngles();
     if (!m_state.valueEntryActive) showReading();
 
@@ -253,13 +280,22 @@ void AppController::renderFrame() {
     }
     composePicture(!isForeground());
     // The picture first, then the outline that reveals it, so no stale pixel shows for a moment.
-    blit();
+    showPicture();
     m_window->setShape(m_renderer.outline());
 
     m_state.needsFrame = false;
     m_state.storeTo(*m_options);
     ++m_framesRendered;
     if (m_options->smoothEdges) m_backdropTimer.start(BackdropDelayMs);
+}
+
+void AppController::applyStickyAngles() {
+    // While a drag goes on; holding Ctrl lets the slides pass through.
+    if (!m_pointer || !m_pointer->isDragging() || !m_options->stickyAngles) return;
+    if (platform().keyboardModifiers() & Qt::ControlModifier) return;
+    const QPoint last = m_pointer->lastPosition();
+    const float direction = pivotAngle(float(last.x()), float(last.y()), m_scene.pivot(m_state)) * 180 / float(M_PI);
+    ::applyStickyAngles(m_state, direction);
 }
 
 void AppController::showReading() {
@@ -286,10 +322,26 @@ void AppController::composePicture(bool veiled) {
 }
 
 void AppController::blit() {
-    if (m_scene.compositor().needsRepaint()) composePicture(m_renderer.repaintLayers(m_scene));
+    m_state.needsBlit = false;
+    LayerStack& layers = m_scene.compositor().layers();
+    if (!layers.isDirty()) return;
+    const QRect shown = m_window->frameRect();
+    if (!layers.isDirtyEverywhere() && !shown.isEmpty()) {
+        // Only looks changed: what a button covers is painted again, not the whole instrument.
+        const QRect area = layers.dirtyArea().intersected(shown);
+        const DesktopBackdrop* backdrop = m_options->smoothEdges && m_scene.backdrop() ? &m_backdrop : nullptr;
+        if (!area.isEmpty())
+            m_window->updateFrame(m_renderer.paintArea(m_scene, area, bleedPixel(), backdrop), area.topLeft());
+        layers.markClean();
+        return;
+    }
+    composePicture(m_renderer.repaintLayers(m_scene));
+    showPicture();
+}
+
+void AppController::showPicture() {
     QRect rect;
     QImage picture = m_renderer.takePicture(m_scene, m_window->takeFrame(), rect);
-    m_state.needsBlit = false;
     m_window->showFrame(std::move(picture), rect);
 }
 
@@ -307,5 +359,5 @@ void AppController::refreshBackdrop() {
     if (!m_scene.backdrop() || !m_scene.hasLayers() || m_state.needsFrame || !m_window->isVisible()) return;
     captureBackdrop(m_renderer.box().toQRect());
     composePicture(m_renderer.repaintLayers(m_scene));
-    blit();
+    showPicture();
 }

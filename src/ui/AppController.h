@@ -7,8 +7,10 @@
 
 #include <memory>
 
+#include "RepeatDriver.h"
 #include "core/InstrumentState.h"
 #include "core/Options.h"
+#include "core/StepActions.h"
 #include "core/UnitTable.h"
 #include "platform/CursorTable.h"
 #include "render/DesktopBackdrop.h"
@@ -19,6 +21,7 @@
 class QAction;
 class QMenu;
 class InstrumentWindow;
+class PointerController;
 class TrayIcon;
 
 // What closing the instrument's window does.
@@ -47,8 +50,7 @@ public:
 
     // The layer set again from the selected skin and the options.
     void applySkin();
-    void cycleSlideAColor();
-    void cycleSlideBColor();
+    void cycleSlideColor(Slide slide);
     void centerOnScreen();
 
     // One idle pass: a frame when one is pending or the window's activation changed, else the last frame
@@ -64,6 +66,10 @@ public:
     InstrumentWindow& window() { return *m_window; }
     TrayIcon& tray() { return *m_tray; }
     CursorTable& cursors() { return m_cursors; }
+    StepActions& steps() { return m_steps; }
+    RepeatDriver& repeatDriver() { return m_repeat; }
+    PointerController& pointer() { return *m_pointer; }
+    QMenu& menu() { return *m_menu; }
     QAction* showAction() const { return m_showAction; }
     int framesRendered() const { return m_framesRendered; }
 
@@ -85,13 +91,18 @@ private:
     void placeOnFirstMonitor();
     void loadSkins();
     void reportSkinProblems();
+    void connectInput();
     void onCloseRequested();
+    void popUpMenu(QPoint windowPos);
+    void followSkinGeometry();
 
     void renderFrame();
     void showReading();
     void composePicture(bool veiled);
     const DesktopBackdrop* backdropFor(const QRect& buffer);
     void blit();
+    void showPicture();
+    void applyStickyAngles();
     void captureBackdrop(const QRect& area);
     void refreshBackdrop();
     SceneSettings sceneSettings() const;
@@ -117,6 +128,9 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     QAction* m_showAction = nullptr; // owned by the menu
     CursorTable m_cursors;
+    RepeatDriver m_repeat;
+    StepActions m_steps{m_state, m_repeat};
+    std::unique_ptr<PointerController> m_pointer;
     QTimer m_startTimer;
     QTimer m_backdropTimer;
 

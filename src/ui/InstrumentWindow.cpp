@@ -1,11 +1,16 @@
 #include "InstrumentWindow.h"
 
 #include "AppIcon.h"
+#include "input/PointerController.h"
 #include "platform/Platform.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 
 InstrumentWindow::InstrumentWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Tarvel"));
@@ -14,6 +19,57 @@ InstrumentWindow::InstrumentWindow() : QWidget(nullptr, Qt::Tool | Qt::Frameless
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Hover looks and cursors follow the pointer without a button held.
+    setMouseTracking(true);
+}
+
+void InstrumentWindow::setPointerController(PointerController* pointer) {
+    if (m_pointer) disconnect(m_pointer, nullptr, this, nullptr);
+    m_pointer = pointer;
+    if (m_pointer) connect(m_pointer, &PointerController::hintChanged, this, &InstrumentWindow::followHint);
+}
+
+void InstrumentWindow::mousePressEvent(QMouseEvent* event) {
+    if (m_pointer) m_pointer->press(event->position().toPoint(), event->button(), event->modifiers());
+}
+
+void InstrumentWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (m_pointer) m_pointer->move(event->position().toPoint(), event->modifiers());
+}
+
+void InstrumentWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_pointer) m_pointer->release(event->position().toPoint(), event->modifiers());
+}
+
+void InstrumentWindow::contextMenuEvent(QContextMenuEvent* event) { emit contextMenuRequested(event->pos()); }
+
+bool InstrumentWindow::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        // The platform decides when a tooltip is due; the pointer controller what it says and where it holds.
+        showHint(static_cast<QHelpEvent*>(event)->globalPos());
+        return true;
+    case QEvent::WindowDeactivate:
+    case QEvent::Hide:
+        // A message box, another window or a hide takes the pointer away: nothing may go on repeating.
+        if (m_pointer) m_pointer->cancel();
+        break;
+    default: break;
+    }
+    return QWidget::event(event);
+}
+
+void InstrumentWindow::showHint(const QPoint& globalPos) {
+    const QString hint = m_pointer ? m_pointer->hint() : QString();
+    if (hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(globalPos, hint, this, m_pointer->hintArea());
+}
+
+void InstrumentWindow::followHint() {
+    // A tooltip on screen stays only while its hint does; a new hint shows after the platform's delay.
+    if (QToolTip::isVisible() && (!m_pointer || m_pointer->hint() != QToolTip::text())) QToolTip::hideText();
 }
 
 void InstrumentWindow::showOverDesktop(const QRect& desktop) {
@@ -44,6 +100,16 @@ void InstrumentWindow::showFrame(QImage picture, const QRect& rect) {
     m_frame = std::move(picture);
     m_frameRect = m_frame.isNull() ? QRect() : rect;
     if (!dirty.isEmpty()) repaint(dirty);
+}
+
+void InstrumentWindow::updateFrame(const QImage& part, QPoint at) {
+    if (m_frame.isNull()) return;
+    {
+        QPainter p(&m_frame);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(at - m_frameRect.topLeft(), part);
+    }
+    repaint(QRect(at, part.size()));
 }
 
 void InstrumentWindow::closeEvent(QCloseEvent* event) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
 #include "core/Region.h"
+
+class PointerController;
 
 // The one frameless window over the whole virtual desktop, cut to the instrument's outline. It paints the
 // last frame, sends the outline and forwards what the user does; it decides nothing itself.
@@ -12,6 +15,9 @@ class InstrumentWindow : public QWidget {
     Q_OBJECT
 public:
     InstrumentWindow();
+
+    // Where mouse input goes.
+    void setPointerController(PointerController* pointer);
 
     // Shows the window over the desktop (screen coordinates) with its tool-window states.
     void showOverDesktop(const QRect& desktop);
@@ -26,18 +32,31 @@ public:
     void showFrame(QImage picture, const QRect& rect);
     // Gives up the shown picture's pixels for the next frame to paint into; showFrame() follows at once.
     QImage takeFrame() { return std::move(m_frame); }
+    // Lays `part` into the shown picture at `at` (window coordinates) and shows it.
+    void updateFrame(const QImage& part, QPoint at);
     const QImage& frame() const { return m_frame; }
     QRect frameRect() const { return m_frameRect; }
 
 signals:
     // The user or the system asked to close the window; the window stays until told otherwise.
     void closeRequested();
+    // A right click at `pos` (window coordinates).
+    void contextMenuRequested(QPoint pos);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void showHint(const QPoint& globalPos);
+    void followHint();
+
+    QPointer<PointerController> m_pointer;
     Region m_shape;
     QImage m_frame;
     QRect m_frameRect;

@@ -248,7 +248,7 @@ TEST(Composition, CyclingTheSlideAColourWrapsAndIsRemembered) {
         EXPECT_EQ(w.skins().skin()->slideAColorIndex, 4);
         rig.frame();
         EXPECT_EQ(w.scene().colorBarA()->bitmap().pixel(100, 1), 0xffffffffu); // the fifth default colour: white
-        w.cycleSlideAColor();
+        w.cycleSlideColor(Slide::A);
         EXPECT_EQ(w.skins().skin()->slideAColorIndex, 0);
         EXPECT_EQ(w.options().slideAColor, 0);
         rig.frame();
