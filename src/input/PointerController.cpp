@@ -6,6 +6,7 @@
 #include "core/StepActions.h"
 #include "formats/NumberFormat.h"
 #include "platform/CursorTable.h"
+#include "platform/Platform.h"
 #include "render/InstrumentScene.h"
 
 #include <cmath>
@@ -65,9 +66,11 @@ PointerController::PointerController(InstrumentState& state, InstrumentScene& sc
     : m_state(state), m_scene(scene), m_steps(steps), m_cursors(cursors), m_options(options) {}
 
 QString PointerController::hintOf(ButtonId b) const {
-    if (b == ButtonId::Close)
-        return QString::fromLatin1(m_options.trayIcon && m_options.rightClickMenu ? "Hide Tarvel in System Tray (H)"
-                                                                                 : "Exit Tarvel (Q)");
+    if (b == ButtonId::Close) {
+        // What the close button does: hide to the tray only where there is one to come back from.
+        const bool hides = m_options.trayIcon && m_options.rightClickMenu && platform().hasSystemTray();
+        return QString::fromLatin1(hides ? "Hide Tarvel in System Tray (H)" : "Exit Tarvel (Q)");
+    }
     return QString::fromLatin1(info(b).hint);
 }
 
