@@ -4,7 +4,9 @@
 
 namespace {
 // Differences on the wrapping clock: a later time minus an earlier one, as a signed count.
-qint32 since(quint32 now, quint32 then) { return qint32(now - then); }
+qint32 since(quint32 now, quint32 then) {
+    return qint32(now - then);
+}
 } // namespace
 
 void RepeatTimer::arm(int minIntervalMs, quint32 now) {

@@ -11,13 +11,17 @@ namespace {
 
 constexpr double Radians = std::numbers::pi / 180;
 
-int rounded(double v) { return int(roundHalfEven(v)); }
+int rounded(double v) {
+    return int(roundHalfEven(v));
+}
 
 QPoint along(QPoint start, float angle, double distance) {
     return start + QPoint(rounded(std::cos(angle * Radians) * distance), rounded(std::sin(angle * Radians) * distance));
 }
 
-int index(Slide s) { return s == Slide::A ? 0 : 1; }
+int index(Slide s) {
+    return s == Slide::A ? 0 : 1;
+}
 
 } // namespace
 
@@ -33,7 +37,9 @@ void StepActions::setLengthButtonsOnBase(Slide slide, bool inOnBase, bool outOnB
     m_outOnBase[index(slide)] = outOnBase;
 }
 
-QPointF StepActions::pivot() const { return QPointF(m_state.baseX, m_state.baseY) + m_pivotOffset; }
+QPointF StepActions::pivot() const {
+    return QPointF(m_state.baseX, m_state.baseY) + m_pivotOffset;
+}
 
 void StepActions::arm(Repeat action, Slide slide, int minIntervalMs) {
     m_action = action;
@@ -111,7 +117,8 @@ void StepActions::stepSlideLength(Slide slide, int step, StepMode mode) {
 }
 
 void StepActions::stepInstrument(int step, bool horizontal, StepMode mode) {
-    if (mode == StepMode::Held) m_port.placePointer(m_port.pointer() + (horizontal ? QPoint(step, 0) : QPoint(0, step)));
+    if (mode == StepMode::Held)
+        m_port.placePointer(m_port.pointer() + (horizontal ? QPoint(step, 0) : QPoint(0, step)));
     m_moveStep = step;
     m_moveHorizontal = horizontal;
     (horizontal ? m_state.baseX : m_state.baseY) += step;
@@ -154,6 +161,8 @@ void StepActions::repeatStep() {
         m_travel += m_repeatStep;
         if (lengthFollows(m_slide, m_repeatStep)) placeAlong(m_pointerStart, angle, m_travel);
         break;
-    case Repeat::Turn: turn(m_slide, float(m_repeatStep)); break;
+    case Repeat::Turn:
+        turn(m_slide, float(m_repeatStep));
+        break;
     }
 }

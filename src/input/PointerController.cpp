@@ -53,7 +53,9 @@ constexpr ButtonInfo Buttons[ButtonCount] = {
     {true, "Move Down (down arrow)"},
 };
 
-const ButtonInfo& info(ButtonId b) { return Buttons[size_t(b)]; }
+const ButtonInfo& info(ButtonId b) {
+    return Buttons[size_t(b)];
+}
 
 bool anyModifier(Qt::KeyboardModifiers m) {
     return m & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
@@ -74,7 +76,9 @@ QString PointerController::hintOf(ButtonId b) const {
     return QString::fromLatin1(info(b).hint);
 }
 
-void PointerController::setCursor(CursorShape shape) { m_cursors.setAppCursor(shape); }
+void PointerController::setCursor(CursorShape shape) {
+    m_cursors.setAppCursor(shape);
+}
 
 void PointerController::setHint(const QString& text, const QRect& area) {
     const bool changed = !m_hintShown || text != m_hint || area != m_hintArea;
@@ -92,8 +96,10 @@ void PointerController::hideHint() {
 
 bool PointerController::isOccluded(ButtonId b, QPoint pos) const {
     switch (m_scene.mountOf(b)) {
-    case Mount::SlideB: return false;
-    case Mount::SlideA: return InstrumentScene::isOn(m_scene.slideB(), pos);
+    case Mount::SlideB:
+        return false;
+    case Mount::SlideA:
+        return InstrumentScene::isOn(m_scene.slideB(), pos);
     case Mount::Base:
         return InstrumentScene::isOn(m_scene.slideA(), pos) || InstrumentScene::isOn(m_scene.slideB(), pos);
     }
@@ -119,10 +125,11 @@ void PointerController::press(QPoint pos, Qt::MouseButton button, Qt::KeyboardMo
     // The picture on screen is not the one the layers show; a press on it would act on what the user cannot see.
     if (m_state.needsBlit) return;
     m_dragging = true;
-    const std::pair<const Layer*, DragTarget> order[] = {
-        {m_scene.slideB(), DragTarget::SlideB}, {m_scene.colorBarB(), DragTarget::ColorBarB},
-        {m_scene.slideA(), DragTarget::SlideA}, {m_scene.colorBarA(), DragTarget::ColorBarA},
-        {m_scene.base(), DragTarget::Base}};
+    const std::pair<const Layer*, DragTarget> order[] = {{m_scene.slideB(), DragTarget::SlideB},
+                                                         {m_scene.colorBarB(), DragTarget::ColorBarB},
+                                                         {m_scene.slideA(), DragTarget::SlideA},
+                                                         {m_scene.colorBarA(), DragTarget::ColorBarA},
+                                                         {m_scene.base(), DragTarget::Base}};
     for (const auto& [layer, target] : order)
         if (InstrumentScene::isOn(layer, pos)) {
             m_target = target;
@@ -147,30 +154,71 @@ bool PointerController::pressButton(ButtonId b, bool modified, QPoint pos) {
 void PointerController::startPressAction(ButtonId b, int step) {
     constexpr StepMode Held = StepMode::Held;
     switch (b) {
-    case ButtonId::FlipA: m_steps.flipSlide(Slide::A, true, Held); break;
-    case ButtonId::FlipMinusA: m_steps.flipSlide(Slide::A, false, Held); break;
-    case ButtonId::AngleA: m_steps.stepSlideAngle(Slide::A, step, Held); break;
-    case ButtonId::AngleMinusA: m_steps.stepSlideAngle(Slide::A, -step, Held); break;
-    case ButtonId::LeftA: m_steps.stepAlongSlide(Slide::A, -step, Held); break;
-    case ButtonId::RightA: m_steps.stepAlongSlide(Slide::A, step, Held); break;
-    case ButtonId::InA: m_steps.stepSlideLength(Slide::A, -step, Held); break;
-    case ButtonId::OutA: m_steps.stepSlideLength(Slide::A, step, Held); break;
-    case ButtonId::FlipB: m_steps.flipSlide(Slide::B, true, Held); break;
-    case ButtonId::FlipMinusB: m_steps.flipSlide(Slide::B, false, Held); break;
-    case ButtonId::AngleB: m_steps.stepSlideAngle(Slide::B, step, Held); break;
-    case ButtonId::AngleMinusB: m_steps.stepSlideAngle(Slide::B, -step, Held); break;
-    case ButtonId::LeftB: m_steps.stepAlongSlide(Slide::B, -step, Held); break;
-    case ButtonId::RightB: m_steps.stepAlongSlide(Slide::B, step, Held); break;
-    case ButtonId::InB: m_steps.stepSlideLength(Slide::B, -step, Held); break;
-    case ButtonId::OutB: m_steps.stepSlideLength(Slide::B, step, Held); break;
-    case ButtonId::MoveLeft: m_steps.stepInstrument(-step, true, Held); break;
-    case ButtonId::MoveUp: m_steps.stepInstrument(-step, false, Held); break;
-    case ButtonId::MoveRight: m_steps.stepInstrument(step, true, Held); break;
-    case ButtonId::MoveDown: m_steps.stepInstrument(step, false, Held); break;
+    case ButtonId::FlipA:
+        m_steps.flipSlide(Slide::A, true, Held);
+        break;
+    case ButtonId::FlipMinusA:
+        m_steps.flipSlide(Slide::A, false, Held);
+        break;
+    case ButtonId::AngleA:
+        m_steps.stepSlideAngle(Slide::A, step, Held);
+        break;
+    case ButtonId::AngleMinusA:
+        m_steps.stepSlideAngle(Slide::A, -step, Held);
+        break;
+    case ButtonId::LeftA:
+        m_steps.stepAlongSlide(Slide::A, -step, Held);
+        break;
+    case ButtonId::RightA:
+        m_steps.stepAlongSlide(Slide::A, step, Held);
+        break;
+    case ButtonId::InA:
+        m_steps.stepSlideLength(Slide::A, -step, Held);
+        break;
+    case ButtonId::OutA:
+        m_steps.stepSlideLength(Slide::A, step, Held);
+        break;
+    case ButtonId::FlipB:
+        m_steps.flipSlide(Slide::B, true, Held);
+        break;
+    case ButtonId::FlipMinusB:
+        m_steps.flipSlide(Slide::B, false, Held);
+        break;
+    case ButtonId::AngleB:
+        m_steps.stepSlideAngle(Slide::B, step, Held);
+        break;
+    case ButtonId::AngleMinusB:
+        m_steps.stepSlideAngle(Slide::B, -step, Held);
+        break;
+    case ButtonId::LeftB:
+        m_steps.stepAlongSlide(Slide::B, -step, Held);
+        break;
+    case ButtonId::RightB:
+        m_steps.stepAlongSlide(Slide::B, step, Held);
+        break;
+    case ButtonId::InB:
+        m_steps.stepSlideLength(Slide::B, -step, Held);
+        break;
+    case ButtonId::OutB:
+        m_steps.stepSlideLength(Slide::B, step, Held);
+        break;
+    case ButtonId::MoveLeft:
+        m_steps.stepInstrument(-step, true, Held);
+        break;
+    case ButtonId::MoveUp:
+        m_steps.stepInstrument(-step, false, Held);
+        break;
+    case ButtonId::MoveRight:
+        m_steps.stepInstrument(step, true, Held);
+        break;
+    case ButtonId::MoveDown:
+        m_steps.stepInstrument(step, false, Held);
+        break;
     case ButtonId::Close:
     case ButtonId::ColorSlideA:
     case ButtonId::ColorSlideB:
-    case ButtonId::Menu: break; // these act on release
+    case ButtonId::Menu:
+        break; // these act on release
     }
 }
 
@@ -205,12 +253,21 @@ void PointerController::dragTo(QPoint pos, Qt::KeyboardModifiers modifiers) {
         }
         m_state.needsFrame = true;
         break;
-    case DragTarget::SlideA: dragSlide(m_state, pivot, Slide::A, m_last, pos, slideLocks, link); break;
-    case DragTarget::SlideB: dragSlide(m_state, pivot, Slide::B, m_last, pos, slideLocks, link); break;
-    case DragTarget::ColorBarA: dragSlide(m_state, pivot, Slide::A, m_last, pos, turnOnly, link); break;
-    case DragTarget::ColorBarB: dragSlide(m_state, pivot, Slide::B, m_last, pos, turnOnly, link); break;
+    case DragTarget::SlideA:
+        dragSlide(m_state, pivot, Slide::A, m_last, pos, slideLocks, link);
+        break;
+    case DragTarget::SlideB:
+        dragSlide(m_state, pivot, Slide::B, m_last, pos, slideLocks, link);
+        break;
+    case DragTarget::ColorBarA:
+        dragSlide(m_state, pivot, Slide::A, m_last, pos, turnOnly, link);
+        break;
+    case DragTarget::ColorBarB:
+        dragSlide(m_state, pivot, Slide::B, m_last, pos, turnOnly, link);
+        break;
     case DragTarget::None:
-    case DragTarget::Button: break;
+    case DragTarget::Button:
+        break;
     }
 }
 
@@ -290,8 +347,8 @@ void PointerController::updateDragCursor(QPoint pos, Qt::KeyboardModifiers modif
     const bool alt = modifiers & Qt::AltModifier, shift = modifiers & Qt::ShiftModifier,
                ctrl = modifiers & Qt::ControlModifier;
     const auto on = [&](const Layer* l) { return InstrumentScene::isOn(l, pos); };
-    const bool onSlideOrBar = on(m_scene.slideA()) || on(m_scene.colorBarA()) || on(m_scene.slideB()) ||
-                              on(m_scene.colorBarB());
+    const bool onSlideOrBar =
+        on(m_scene.slideA()) || on(m_scene.colorBarA()) || on(m_scene.slideB()) || on(m_scene.colorBarB());
     const bool turnOnly = alt || (on(m_scene.colorBarA()) && !on(m_scene.slideB())) || on(m_scene.colorBarB());
     const bool link = m_options.linkAngles;
     const bool onSlideTarget = m_target == DragTarget::SlideA || m_target == DragTarget::SlideB;

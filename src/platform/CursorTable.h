@@ -13,8 +13,22 @@
 // The cursors of the table, by what they tell the user: the hand family while hovering, the grab family while
 // dragging, pointer over a button, down while one is pressed; "Plus" when a modifier makes a step of 10.
 enum class CursorShape {
-    Hand = 1, Grab, Pointer, Down, HandExtend, GrabExtend, HandRotate, GrabRotate,
-    HandMove, GrabMove, HandRelative, GrabRelative, PointerPlus, DownPlus, HandLink, GrabLink
+    Hand = 1,
+    Grab,
+    Pointer,
+    Down,
+    HandExtend,
+    GrabExtend,
+    HandRotate,
+    GrabRotate,
+    HandMove,
+    GrabMove,
+    HandRelative,
+    GrabRelative,
+    PointerPlus,
+    DownPlus,
+    HandLink,
+    GrabLink
 };
 
 // The program's cursor list: 16 animated cursors at indices 1-16, loaded from the "img" folder, and the one

@@ -96,7 +96,9 @@ void AppController::connectInput() {
     });
 }
 
-void AppController::popUpMenu(QPoint windowPos) { m_menu->popup(windowPos + m_desktop.topLeft()); }
+void AppController::popUpMenu(QPoint windowPos) {
+    m_menu->popup(windowPos + m_desktop.topLeft());
+}
 
 void AppController::loadModels() {
     m_options = std::make_unique<Options>(m_optionsFile, defaultSkinPath(m_installDir));

@@ -41,7 +41,9 @@ void InstrumentWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (m_pointer) m_pointer->release(event->position().toPoint(), event->modifiers());
 }
 
-void InstrumentWindow::contextMenuEvent(QContextMenuEvent* event) { emit contextMenuRequested(event->pos()); }
+void InstrumentWindow::contextMenuEvent(QContextMenuEvent* event) {
+    emit contextMenuRequested(event->pos());
+}
 
 bool InstrumentWindow::event(QEvent* event) {
     switch (event->type()) {
@@ -54,7 +56,8 @@ bool InstrumentWindow::event(QEvent* event) {
         // A message box, another window or a hide takes the pointer away: nothing may go on repeating.
         if (m_pointer) m_pointer->cancel();
         break;
-    default: break;
+    default:
+        break;
     }
     return QWidget::event(event);
 }

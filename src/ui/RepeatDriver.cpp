@@ -8,9 +8,13 @@ RepeatDriver::RepeatDriver() {
     connect(&m_timer, &QTimer::timeout, this, &RepeatDriver::onTimeout);
 }
 
-QPoint RepeatDriver::pointer() { return platform().cursorPos() - m_origin; }
+QPoint RepeatDriver::pointer() {
+    return platform().cursorPos() - m_origin;
+}
 
-void RepeatDriver::placePointer(QPoint windowPos) { platform().setCursorPos(windowPos + m_origin); }
+void RepeatDriver::placePointer(QPoint windowPos) {
+    platform().setCursorPos(windowPos + m_origin);
+}
 
 void RepeatDriver::armRepeat(int minIntervalMs) {
     m_model.arm(minIntervalMs, platform().milliseconds());

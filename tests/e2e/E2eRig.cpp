@@ -10,9 +10,32 @@
 #include "formats/Dib.h"
 #include "formats/IniDocument.h"
 
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <cmath>
 #include <csignal>
 
 namespace {
+
+// openbox as a user who freed Alt and Super for the programs: a click focuses and raises a window, and no
+// modifier drag is taken for moving or resizing windows. Window decorations work as usual.
+const char* const OpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <desktops><number>1</number></desktops>
+  <mouse>
+    <context name="Client">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Right" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+)";
 
 void copyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
@@ -71,7 +94,12 @@ X11Session::X11Session(const QString& screenSize, const QStringList& extraArgs) 
     if (!m_ok) return;
     m_wm.setProcessEnvironment(environment());
     m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    const QString config = m_wmConfig.path() + QStringLiteral("/rc.xml");
+    QFile rc(config);
+    rc.open(QIODevice::WriteOnly);
+    rc.write(OpenboxConfig);
+    rc.close();
+    m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), config});
     m_ok = m_wm.waitForStarted(5000) && waitUntil([&] {
                return run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
            });
@@ -111,6 +139,28 @@ QImage X11Session::screenshot() {
     QImage img;
     img.loadFromData(png, "PNG");
     return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+ScreenCursor X11Session::cursor() {
+    ScreenCursor out;
+    xcb_connection_t* c = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        return out;
+    }
+    free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+    if (xcb_xfixes_get_cursor_image_reply_t* r =
+            xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr)) {
+        const quint32* px = xcb_xfixes_get_cursor_image_cursor_image(r);
+        QImage img(r->width, r->height, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < r->height; ++y)
+            for (int x = 0; x < r->width; ++x) img.setPixel(x, y, px[y * r->width + x]);
+        out.image = img.convertToFormat(QImage::Format_ARGB32);
+        out.hotSpot = QPoint(r->xhot, r->yhot);
+        free(r);
+    }
+    xcb_disconnect(c);
+    return out;
 }
 
 TarvelApp::TarvelApp(X11Session& session, const QByteArray& ini, const QStringList& args)
@@ -218,4 +268,65 @@ QString TestSkin::write(const QString& folder, const QByteArray& extraIni, const
     f.open(QIODevice::WriteOnly);
     f.write(ini);
     return folder + '/' + name + QStringLiteral(".ini");
+}
+
+QString optionValue(const QByteArray& ini, const QString& key) {
+    IniDocument doc;
+    doc.parse(ini);
+    return doc.readString(QStringLiteral("Options"), key, QString());
+}
+
+void keepShot(const QImage& shot, const QString& name) {
+    const QByteArray dir = qgetenv("TARVEL_E2E_SHOTS");
+    if (!dir.isEmpty()) shot.save(QString::fromLocal8Bit(dir) + '/' + name + ".png");
+}
+
+bool RunningTarvel::start(const QByteArray& more, const QByteArray& skinExtra, const QStringList& args) {
+    if (!x.ok()) return false;
+    app = std::make_unique<TarvelApp>(x, QByteArray(), args);
+    // The test skin stands in for the default skin, so its geometry is known whatever ships.
+    const QString skin = TestSkin::write(app->appDir() + "default", skinExtra, "default");
+    app->writeIni(installedIniWith(more +
+                                   "FirstTime=0\r\nX=300\r\nY=200\r\nAngleA=0\r\nAngleB=90\r\n"
+                                   "MeasurementA=200\r\nMeasurementB=150\r\nskinPath=" +
+                                   skin.toUtf8() + "\r\n"));
+    if (!app->start()) return false;
+    win = app->window();
+    return !win.isEmpty() && waitUntil([&] { return title().startsWith("Tarvel "); });
+}
+
+QString RunningTarvel::title() {
+    return QString::fromUtf8(x.run("xdotool", {"getwindowname", win})).trimmed();
+}
+
+QPoint RunningTarvel::pointer() {
+    const QString out = QString::fromLatin1(x.run("xdotool", {"getmouselocation"}));
+    const QRegularExpression re(QStringLiteral("x:(\\d+) y:(\\d+)"));
+    const auto m = re.match(out);
+    return QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+void RunningTarvel::move(QPoint p) {
+    x.run("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y())});
+}
+
+void RunningTarvel::drag(QPoint from, QPoint to, int steps, const QStringList& modifiers) {
+    for (const QString& m : modifiers) x.run("xdotool", {"keydown", m});
+    move(from);
+    QThread::msleep(50);
+    x.run("xdotool", {"mousedown", "1"});
+    for (int i = 1; i <= steps; ++i) {
+        const QPointF p = QPointF(from) + (QPointF(to - from) * i) / steps;
+        move(QPoint(int(std::lround(p.x())), int(std::lround(p.y()))));
+        QThread::msleep(20);
+    }
+    QThread::msleep(100);
+    x.run("xdotool", {"mouseup", "1"});
+    for (const QString& m : modifiers) x.run("xdotool", {"keyup", m});
+    QThread::msleep(100);
+}
+
+bool RunningTarvel::close() {
+    x.run("wmctrl", {"-i", "-c", win});
+    return app->waitForExit();
 }

@@ -12,6 +12,12 @@
 #include <functional>
 #include <memory>
 
+// The cursor the X server shows, as XFixes reports it: the picture (straight alpha) and its hot spot.
+struct ScreenCursor {
+    QImage image;
+    QPoint hotSpot;
+};
+
 // A private X display for one test: Xvfb on a free display number, openbox on it, a solid root colour.
 // Everything started here is ended by PID when the session goes.
 class X11Session {
@@ -25,12 +31,14 @@ public:
     // Runs a tool on this display; returns its standard output.
     QByteArray run(const QString& program, const QStringList& args, int* exitCode = nullptr, int timeoutMs = 15000);
     QImage screenshot();
+    ScreenCursor cursor();
     // The root colour tests compare with.
     static constexpr unsigned RootColor = 0xff336699;
 
 private:
     bool m_ok = false;
     QString m_display;
+    QTemporaryDir m_wmConfig;
     QProcess m_xvfb, m_wm;
 };
 
@@ -67,6 +75,12 @@ private:
 // and any further sections.
 QByteArray installedIniWith(const QByteArray& lines);
 
+// The value of a key of [Options] in an INI text, empty when missing.
+QString optionValue(const QByteArray& ini, const QString& key);
+
+// Where the shots go when a developer wants to look at them ($TARVEL_E2E_SHOTS).
+void keepShot(const QImage& shot, const QString& name);
+
 // Polls until the condition holds or the time is up.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
@@ -79,4 +93,24 @@ struct TestSkin {
     static constexpr int BaseSize = 100, PivotX = 50, PivotY = 50, SlideW = 60, SlideH = 10;
     static QString write(const QString& folder, const QByteArray& extraIni = {},
                          const QString& name = QStringLiteral("test"));
+};
+
+// Tarvel running on its own display with the test skin as its default skin and the instrument at (300, 200):
+// the pivot at (350, 250), slide A pointing right and slide B down, 200 and 150 pixels long.
+struct RunningTarvel {
+    static constexpr int PivotX = 350, PivotY = 250;
+    X11Session x;
+    std::unique_ptr<TarvelApp> app;
+    QString win;
+    // `more` are [Options] lines, which win over the defaults; `skinExtra` lines of the skin's [Horizontal].
+    bool start(const QByteArray& more, const QByteArray& skinExtra = {}, const QStringList& args = {});
+    QString title();
+    // The pointer, by xdotool.
+    QPoint pointer();
+    void move(QPoint p);
+    // A drag with the left button from `from` to `to` in `steps` moves, with `modifiers` (xdotool key names)
+    // held throughout.
+    void drag(QPoint from, QPoint to, int steps = 12, const QStringList& modifiers = {});
+    // Ends the program with the system's close command and waits for it; its settings are saved then.
+    bool close();
 };

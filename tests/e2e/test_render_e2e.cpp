@@ -8,49 +8,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Where the shots go when a developer wants to look at them.
-void keep(const QImage& shot, const QString& name) {
-    const QByteArray dir = qgetenv("TARVEL_E2E_SHOTS");
-    if (!dir.isEmpty()) shot.save(QString::fromLocal8Bit(dir) + '/' + name + ".png");
-}
-
-QByteArray options(const QString& skin, const QByteArray& more) {
-    // Lines given first win over the defaults below them.
-    return installedIniWith(more +
-                            "FirstTime=0\r\nX=300\r\nY=200\r\nAngleA=0\r\nAngleB=90\r\nMeasurementA=200\r\n"
-                            "MeasurementB=150\r\nskinPath=" +
-                            skin.toUtf8() + "\r\n");
-}
-
-struct Running {
-    X11Session x;
-    std::unique_ptr<TarvelApp> app;
-    QString win;
-    bool start(const QByteArray& more, const QByteArray& skinExtra = {}, const QStringList& args = {}) {
-        if (!x.ok()) return false;
-        app = std::make_unique<TarvelApp>(x, QByteArray(), args);
-        // The test skin stands in for the default skin, so its geometry is known whatever ships.
-        const QString ini = TestSkin::write(app->appDir() + "default", skinExtra, "default");
-        app->writeIni(options(ini, more));
-        if (!app->start()) return false;
-        win = app->window();
-        return !win.isEmpty() && waitUntil([&] {
-            return x.run("xdotool", {"getwindowname", win}).contains("Tarvel ");
-        });
-    }
-    QString title() { return QString::fromUtf8(x.run("xdotool", {"getwindowname", win})).trimmed(); }
-};
-
-} // namespace
-
 TEST(RenderE2e, InstrumentShowsWithItsOutlineAndTheDesktopAroundIt) {
-    Running r;
+    RunningTarvel r;
     ASSERT_TRUE(r.start(""));
     EXPECT_EQ(r.title(), "Tarvel 90 Degrees");
     const QImage shot = r.x.screenshot();
-    keep(shot, "normal");
+    keepShot(shot, "normal");
     const int px = 300 + TestSkin::PivotX, py = 200 + TestSkin::PivotY;
     EXPECT_EQ(shot.pixel(300 + 5, 200 + 5), TestSkin::Base);
     // Slide A at 0 degrees, length 200: its centre point lies 200 px right of the pivot.
@@ -91,7 +54,7 @@ TEST(RenderE2e, TitleFollowsUnitAndDecimals) {
          "Tarvel 123 Tenths"},
     };
     for (const Case& c : cases) {
-        Running r;
+        RunningTarvel r;
         ASSERT_TRUE(r.start(c.units));
         EXPECT_EQ(r.title(), c.title);
     }
@@ -116,7 +79,7 @@ int keyTintedPixels(const QImage& shot) {
 
 TEST(RenderE2e, NoQualityShowsTheKeyColour) {
     for (const char* quality : {"0", "1", "2", "3"}) {
-        Running r;
+        RunningTarvel r;
         ASSERT_TRUE(r.start(QByteArray("Quality=") + quality + "\r\nAngleA=20\r\nAngleB=75\r\n"));
         // The soft column right of the base shows blended with the bleed colour, or in the top quality with the
         // desktop, which it looks at a moment after a frame.
@@ -126,14 +89,14 @@ TEST(RenderE2e, NoQualityShowsTheKeyColour) {
         EXPECT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(softAt) == expected; }))
             << "quality " << quality << ": " << std::hex << r.x.screenshot().pixel(softAt);
         const QImage shot = r.x.screenshot();
-        keep(shot, QString("quality%1").arg(quality));
+        keepShot(shot, QString("quality%1").arg(quality));
         EXPECT_EQ(keyTintedPixels(shot), 0) << "quality " << quality;
         EXPECT_EQ(r.title(), "Tarvel 55 Degrees");
     }
 }
 
 TEST(RenderE2e, VeilWhileAnotherWindowIsActiveAndAClickBringsItBack) {
-    Running r;
+    RunningTarvel r;
     ASSERT_TRUE(r.start(""));
     const QPoint onBase(300 + 10, 200 + 10);
     ASSERT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(onBase) == TestSkin::Base; }));
@@ -146,7 +109,7 @@ TEST(RenderE2e, VeilWhileAnotherWindowIsActiveAndAClickBringsItBack) {
     const QRgb veiled = qRgb(40, 128, 40); // grey 128 at alpha 80 over the green base
     EXPECT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(onBase) == veiled; }))
         << std::hex << r.x.screenshot().pixel(onBase);
-    keep(r.x.screenshot(), "veiled");
+    keepShot(r.x.screenshot(), "veiled");
 
     // A click on the instrument makes it the active window again.
     r.x.run("xdotool", {"mousemove", QString::number(onBase.x()), QString::number(onBase.y()), "click", "1"});

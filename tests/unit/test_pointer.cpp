@@ -195,7 +195,7 @@ TEST(Pointer, HoverShowsOneLookAndTheHintOfTheFirstButtonThere) {
         EXPECT_TRUE(r.state().needsBlit);
         // The hint is that of the last button answering there; without a tray the close button ends the program.
         EXPECT_EQ(r.pointer().hint(), tooltips ? "Change 1st Color Bar (C)" : "") << tooltips;
-        r.pointer().move(Rig::at(-39, -40), None); // within the button: nothing changes
+        r.pointer().move(Rig::at(-39, -40), None);  // within the button: nothing changes
         EXPECT_EQ(hints.count(), tooltips ? 2 : 0); // set by each button there, once
 
         r.pointer().move(Rig::at(-20, 20), None); // off it, onto the base

@@ -7,7 +7,9 @@ namespace {
 
 // The pivot of these cases, in window pixels; positions below are given relative to it.
 const QPointF Pivot(500, 400);
-QPoint at(int dx, int dy) { return QPoint(500 + dx, 400 + dy); }
+QPoint at(int dx, int dy) {
+    return QPoint(500 + dx, 400 + dy);
+}
 
 InstrumentState slideAt(float angleA, float lengthA) {
     InstrumentState s;
@@ -90,7 +92,7 @@ TEST(DragSlide, ASlideOnThePivotGrowsOnlyWhenThePointerMovesOutward) {
         {at(20, 0), at(20, 0) + QPoint(1, 0), {}, 1},
         {at(20, 0), at(19, 0), {}, 0},
         {at(20, 0), at(21, 0), {false, true}, 0},
-        {at(20, 0), at(21, 0), {true, false}, 1},  // the pointer's direction agrees with the slide's
+        {at(20, 0), at(21, 0), {true, false}, 1},   // the pointer's direction agrees with the slide's
         {at(-20, 0), at(-21, 0), {true, false}, 0}, // it points the other way
     };
     for (const Case& c : cases) {
@@ -108,17 +110,12 @@ TEST(StickyAngles, SnapWithinAFewPixelsAtTheSlidePoint) {
     struct Case {
         float angle, length, pointer, result;
     } cases[] = {
-        {44.5f, 250, 44, 45},   // tolerance arctan(3 / 250): 0.6875
-        {44.2f, 250, 44, 44.2f},
-        {0.2f, 250, 0, 0},
-        {-0.3f, 250, 0, 0},
-        {359.8f, 250, 0, 360}, // snaps from the other side too, in its own turn
-        {719.7f, 250, 0, 720},
-        {89.8f, 400, 89, 90},  // arctan(4 / 400): 0.57
-        {89.3f, 400, 89, 89.3f},
-        {88, 30, 100, 90},     // short: 0.5 x 5 around multiples of 90
-        {46, 30, 100, 46},
-        {92, 15, 180, 90},     // very short: 5 x 10
+        {44.5f, 250, 44, 45}, // tolerance arctan(3 / 250): 0.6875
+        {44.2f, 250, 44, 44.2f}, {0.2f, 250, 0, 0},
+        {-0.3f, 250, 0, 0},      {359.8f, 250, 0, 360}, // snaps from the other side too, in its own turn
+        {719.7f, 250, 0, 720},   {89.8f, 400, 89, 90},  // arctan(4 / 400): 0.57
+        {89.3f, 400, 89, 89.3f}, {88, 30, 100, 90},     // short: 0.5 x 5 around multiples of 90
+        {46, 30, 100, 46},       {92, 15, 180, 90},     // very short: 5 x 10
         {84, 15, 180, 90},
     };
     for (const Case& c : cases)

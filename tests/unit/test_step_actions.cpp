@@ -31,9 +31,8 @@ TEST(StepActions, FlipsGoToTheNextOrPreviousMultipleOf45InsideOneTurn) {
         float from;
         bool forward;
         float to;
-    } cases[] = {{30, true, 45},   {45, true, 90},  {340, true, 0},    {0, false, 315},
-                 {45, false, 0},   {30, false, 0},  {-30, true, 0},    {400, true, 45},
-                 {359.5f, true, 0}, {0.5f, false, 0}};
+    } cases[] = {{30, true, 45}, {45, true, 90}, {340, true, 0},  {0, false, 315},   {45, false, 0},
+                 {30, false, 0}, {-30, true, 0}, {400, true, 45}, {359.5f, true, 0}, {0.5f, false, 0}};
     for (const Case& c : cases) {
         Rig r;
         r.state.angleA = c.from;
