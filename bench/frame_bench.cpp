@@ -2,6 +2,7 @@
 // copy of the bytes of the instrument's box.
 #include "platform/Platform.h"
 #include "render/PixelOps.h"
+#include "input/PointerController.h"
 #include "ui/AppController.h"
 #include "ui/InstrumentWindow.h"
 
@@ -148,8 +149,74 @@ void BM_BlitOnly(benchmark::State& state) {
     state.counters["box_px"] = double(boxPixels(w));
 }
 
+// A point of slide A that no button covers, where a press takes hold of the slide.
+QPoint grabPointOfSlideA(AppController& w) {
+    const Rect b = w.scene().slideA()->screenBounds();
+    for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x) {
+            const QPoint p(x, y);
+            if (!InstrumentScene::isOn(w.scene().slideA(), p)) continue;
+            bool onButton = false;
+            for (ButtonId id : allButtons()) onButton |= InstrumentScene::isOn(w.scene().button(id, Look::Normal), p);
+            if (!onButton) return p;
+        }
+    return QPoint();
+}
+
+// One step of a slide drag: a pointer move to the new picture on screen.
+void BM_DragStep(benchmark::State& state) {
+    AppController& w = *g_app;
+    setLengths(w, 200);
+    const QPoint grab = grabPointOfSlideA(w);
+    w.pointer().press(grab, Qt::LeftButton, Qt::NoModifier);
+    int k = 0;
+    for (auto _ : state) {
+        // Back and forth across a few pixels, so the slide turns on every step.
+        k = (k + 1) % 16;
+        w.pointer().move(grab + QPoint(0, k < 8 ? k : 16 - k), Qt::NoModifier);
+        w.onIdle();
+        syncX();
+    }
+    w.pointer().release(grab, Qt::NoModifier);
+    state.counters["box_px"] = double(boxPixels(w));
+}
+
+// What a pointer moving onto a button and off it costs: its hover look painted where it changes.
+void BM_HoverButton(benchmark::State& state) {
+    AppController& w = *g_app;
+    setLengths(w, 200);
+    const RotatedLayer* normal = w.scene().button(ButtonId::MoveRight, Look::Normal);
+    const QRect button = normal ? normal->screenBounds().toQRect() : QRect();
+    const QPoint on = button.center(), off = QPoint(w.renderer().box().left - 5, w.renderer().box().top - 5);
+    bool inside = false;
+    for (auto _ : state) {
+        inside = !inside;
+        w.pointer().move(inside ? on : off, Qt::NoModifier);
+        w.onIdle();
+        syncX();
+    }
+    state.counters["button_px"] = double(button.width()) * button.height();
+}
+
+// The floor of a hover: a copy of the button's pixels.
+void BM_Floor_HoverButton(benchmark::State& state) {
+    const RotatedLayer* normal = g_app->scene().button(ButtonId::MoveRight, Look::Normal);
+    const QRect button = normal ? normal->screenBounds().toQRect() : QRect(0, 0, 1, 1);
+    const size_t bytes = size_t(button.width()) * size_t(button.height()) * 4;
+    std::vector<char> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["button_px"] = double(button.width()) * button.height();
+}
+
 } // namespace
 
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoverButton)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_HoverButton)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlitOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_SlideTurning)->Unit(benchmark::kMillisecond);

@@ -317,8 +317,8 @@ TEST(Pointer, AHoverLookReachesTheScreenWithoutANewFrame) {
     for (int y = 0; y < before.height(); y += 3)
         for (int x = 0; x < before.width(); x += 3) {
             const QPoint p = shownRect.topLeft() + QPoint(x, y);
-            if (!QRect(Rig::at(-30, -45), QSize(10, 10)).adjusted(-1, -1, 1, 1).contains(p))
-                ASSERT_EQ(shown(p), before.pixel(x, y) | 0xff000000u) << p.x() << "," << p.y();
+            if (QRect(Rig::at(-30, -45), QSize(10, 10)).adjusted(-1, -1, 1, 1).contains(p)) continue;
+            ASSERT_EQ(shown(p), before.pixel(x, y) | 0xff000000u) << p.x() << "," << p.y();
         }
 
     r.pointer().move(Rig::at(-20, 20), None);
