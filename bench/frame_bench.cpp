@@ -1,8 +1,8 @@
 // Frame costs of the real instrument window on the X display it is started on, each beside the floor: a plain
 // copy of the bytes of the instrument's box.
+#include "input/PointerController.h"
 #include "platform/Platform.h"
 #include "render/PixelOps.h"
-#include "input/PointerController.h"
 #include "ui/AppController.h"
 #include "ui/InstrumentWindow.h"
 
