@@ -1,14 +1,21 @@
 #include "Startup.h"
 
+#include "core/AppInfo.h"
+#include "core/Options.h"
 #include "platform/AppPaths.h"
 #include "platform/ConfigStore.h"
 #include "ui/AppController.h"
 #include "ui/InstrumentWindow.h"
+#include "ui/dialogs/SplashWindow.h"
 
 #include <QApplication>
+
 #include <QSocketNotifier>
+#include <optional>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,6 +47,26 @@ void closeOnTermination(AppController* app) {
     sigaction(SIGHUP, &sa, nullptr);
 }
 
+// The terminal's questions, answered before any window: the usage or the version.
+std::optional<int> answerTerminal(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Tarvel %s\n", AppVersion);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("Usage: tarvel [/m]\n"
+                        "Measures angles on the screen with an instrument that floats over every window.\n\n"
+                        "  /m         start quietly in the system tray (as at log-in)\n"
+                        "  --help     show this help and exit\n"
+                        "  --version  show the version and exit\n\n"
+                        "Right-click the instrument for its menu; F1 opens the full instructions.\n");
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool hasStartupSwitch(const QStringList& arguments) {
@@ -49,6 +76,8 @@ bool hasStartupSwitch(const QStringList& arguments) {
 }
 
 int runTarvel(int argc, char** argv) {
+    if (const auto exitCode = answerTerminal(argc, argv)) return *exitCode;
+
     // One skin pixel is one screen pixel, whatever the desktop's scale factor.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");
@@ -66,6 +95,9 @@ int runTarvel(int argc, char** argv) {
     const QString exeDir = AppPaths::exeDir();
     const QString optionsFile = AppPaths::optionsFile(exeDir);
     AppController controller(exeDir, optionsFile, startSwitch);
+    // The splash shows while the instrument is built, unless the program starts quietly.
+    if (!startSwitch && !Options(optionsFile, defaultSkinPath(exeDir)).hideSplash)
+        (new SplashWindow(&controller.cursors(), exeDir + QStringLiteral("img/")))->showNow();
     controller.start();
     closeOnTermination(&controller);
 

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// The program's version, from the build.
+inline constexpr const char* AppVersion = TARVEL_VERSION;
+
 // The maker's web site, named in messages and used by the web links.
 inline constexpr const char* MakerHost = "www.ostrabel.com";
 

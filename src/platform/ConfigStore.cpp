@@ -14,7 +14,12 @@ QString ConfigStore::defaultFile() {
     return AppPaths::configDir() + QStringLiteral("registry.ini");
 }
 
-ConfigStore::ConfigStore(QString file) : m_file(std::move(file)) {}
+QString ConfigStore::defaultInstallerFile() {
+    return AppPaths::exeDir() + QStringLiteral("installer.ini");
+}
+
+ConfigStore::ConfigStore(QString file, QString installerFile)
+    : m_file(std::move(file)), m_installerFile(std::move(installerFile)) {}
 
 QString ConfigStore::normalizeKey(const QString& key) {
     QString k = key;
@@ -40,11 +45,16 @@ bool ConfigStore::openKey(const QString& key, bool canCreate) {
 }
 
 bool ConfigStore::valueExists(const QString& name) const {
-    return !m_key.isEmpty() && IniDocument(m_file).valueExists(m_key, name);
+    if (m_key.isEmpty()) return false;
+    return IniDocument(m_file).valueExists(m_key, name) ||
+           (!m_installerFile.isEmpty() && IniDocument(m_installerFile).valueExists(m_key, name));
 }
 
 QString ConfigStore::readString(const QString& name) const {
-    return m_key.isEmpty() ? QString() : IniDocument(m_file).readString(m_key, name, {});
+    if (m_key.isEmpty()) return {};
+    const IniDocument own(m_file);
+    if (own.valueExists(m_key, name) || m_installerFile.isEmpty()) return own.readString(m_key, name, {});
+    return IniDocument(m_installerFile).readString(m_key, name, {});
 }
 
 bool ConfigStore::writeString(const QString& name, const QString& value) {

@@ -2,10 +2,15 @@
 
 #include "AppIcon.h"
 #include "InstrumentWindow.h"
+#include "PopupMenu.h"
+#include "WebLinks.h"
 #include "core/AppInfo.h"
 #include "core/Geometry.h"
 #include "core/SlideRules.h"
+#include "dialogs/AboutSkinDialog.h"
+#include "dialogs/HelpDialog.h"
 #include "input/PointerController.h"
+#include "platform/Autostart.h"
 #include "platform/Platform.h"
 #include "platform/TrayIcon.h"
 
@@ -25,7 +30,7 @@ constexpr int HiddenLookDelayMs = 20;
 
 AppController::AppController(const QString& installDir, const QString& optionsFile, bool startHidden)
     : m_installDir(installDir), m_optionsFile(optionsFile), m_startHidden(startHidden),
-      m_window(std::make_unique<InstrumentWindow>()), m_tray(std::make_unique<TrayIcon>()) {
+      m_window(std::make_unique<InstrumentWindow>()) {
     m_startTimer.setInterval(StartDelayMs);
     m_startTimer.setSingleShot(true);
     connect(&m_startTimer, &QTimer::timeout, this, &AppController::finishStartup);
@@ -33,9 +38,8 @@ AppController::AppController(const QString& installDir, const QString& optionsFi
     connect(&m_backdropTimer, &QTimer::timeout, this, &AppController::refreshBackdrop);
     connect(m_window.get(), &InstrumentWindow::closeRequested, this, &AppController::onCloseRequested);
 
-    m_tray->setIcon(appIcon());
-    m_tray->setTip(QStringLiteral("Tarvel"));
-    connect(m_tray.get(), &TrayIcon::doubleClicked, this, &AppController::showWindow);
+    connect(&m_tray, &TrayController::showRequested, this, &AppController::showWindow);
+    connect(&m_actions, &ActionRegistry::triggered, this, &AppController::runCommand);
     m_repeat.setActions(&m_steps);
     buildMenu();
 }
@@ -43,13 +47,27 @@ AppController::AppController(const QString& installDir, const QString& optionsFi
 AppController::~AppController() = default;
 
 void AppController::buildMenu() {
-    m_menu = std::make_unique<QMenu>();
-    m_menu->addAction(QStringLiteral("Exit"), this, &AppController::quit);
-    m_showAction = m_menu->addAction(QStringLiteral("Show"), this, &AppController::showWindow);
-    m_menu->setDefaultAction(m_showAction);
-    m_showAction->setVisible(false);
-    m_tray->setPopupMenuL(m_menu.get());
-    m_tray->setPopupMenuR(m_menu.get());
+    m_menu = std::make_unique<PopupMenu>(m_actions);
+    showAction()->setVisible(false);
+    connect(m_menu.get(), &PopupMenu::unitChosen, this, &AppController::chooseUnit);
+    connect(m_menu.get(), &PopupMenu::skinChosen, this, &AppController::chooseSkin);
+    // Skins added to the folder while the program runs appear the next time the menu opens.
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &AppController::rebuildCatalogue);
+    m_tray.setup(false, m_menu.get());
+}
+
+void AppController::showChecks() {
+    const Options& o = *m_options;
+    m_actions.setChecked(Command::StayOnTop, o.stayOnTop);
+    m_actions.setChecked(Command::RunAtStartUp, o.runAtStart);
+    m_actions.setChecked(Command::HideSplash, o.hideSplash);
+    m_actions.setChecked(Command::ThinColorBars, o.thinColorBars);
+    m_actions.setChecked(Command::StickyAngles, o.stickyAngles);
+    m_actions.setChecked(Command::LinkAngles, o.linkAngles);
+    m_actions.setChecked(Command::ShowTooltips, o.tooltips);
+    const Command qualities[] = {Command::QualityLow, Command::QualityNormal, Command::QualityHigh,
+                                 Command::QualityHighSmooth};
+    m_actions.setChecked(qualities[int(o.quality())], true);
 }
 
 void AppController::start() {
@@ -103,13 +121,11 @@ void AppController::popUpMenu(QPoint windowPos) {
 void AppController::loadModels() {
     m_options = std::make_unique<Options>(m_optionsFile, defaultSkinPath(m_installDir));
     m_units = std::make_unique<UnitTable>(m_optionsFile);
+    m_menu->buildUnits(*m_units);
+    showChecks();
     // Before the native window exists, so that it is made with the right state once.
     platform().setStayOnTop(m_window.get(), m_options->stayOnTop);
-    m_tray->setEnabled(m_options->trayIcon);
-    if (!m_options->rightClickMenu) {
-        m_tray->setPopupMenuL(nullptr);
-        m_tray->setPopupMenuR(nullptr);
-    }
+    m_tray.setup(m_options->trayIcon, m_options->rightClickMenu ? m_menu.get() : nullptr);
     if (m_options->firstTime) placeOnFirstMonitor();
 }
 
@@ -126,6 +142,17 @@ void AppController::loadSkins() {
     m_skins = std::make_unique<SkinCatalog>(m_installDir + QStringLiteral("skins"), m_options->skinPath,
                                             defaultSkinPath(m_installDir));
     reportSkinProblems();
+    m_menu->buildSkins(*m_skins);
+}
+
+void AppController::rebuildCatalogue() {
+    if (!m_options) return;
+    loadSkins();
+    // The new catalogue's skin is fresh from its file; the bars keep the colours the user chose.
+    if (Skin* skin = m_skins->skin(); skin && m_options->showColorBars) {
+        skin->slideAColorIndex = m_options->slideAColor;
+        skin->slideBColorIndex = m_options->slideBColor;
+    }
 }
 
 void AppController::reportSkinProblems() {
@@ -167,7 +194,7 @@ void AppController::onCloseRequested() {
         return;
     }
     m_window->hide();
-    m_showAction->setVisible(true);
+    showAction()->setVisible(true);
 }
 
 void AppController::quit() {
@@ -179,7 +206,7 @@ void AppController::showWindow() {
     m_desktop = platform().virtualDesktop();
     m_repeat.setWindowOrigin(m_desktop.topLeft());
     m_window->showOverDesktop(m_desktop);
-    m_showAction->setVisible(false);
+    showAction()->setVisible(false);
     // The click that hid the window may have left the close button looking pressed.
     for (Look look : {Look::Down, Look::Over})
         if (RotatedLayer* l = m_scene.button(ButtonId::Close, look)) l->setVisible(false);
@@ -304,7 +331,7 @@ void AppController::showReading() {
     m_state.readoutText = m_units->formatReading(double(m_state.measuredAngle()));
     const QString caption =
         QStringLiteral("Tarvel ") + m_state.readoutText + QStringLiteral(" ") + m_units->name(m_units->selectedUnit());
-    m_tray->setTip(caption);
+    m_tray.setTip(caption);
     if (caption != m_title) {
         m_title = caption;
         m_window->setWindowTitle(caption);
@@ -363,3 +390,135 @@ void AppController::refreshBackdrop() {
     composePicture(m_renderer.repaintLayers(m_scene));
     showPicture();
 }
+
+void AppController::runCommand(Command command) {
+    switch (command) {
+    case Command::Exit:
+        quit();
+        break;
+    case Command::Show:
+        showWindow();
+        break;
+    case Command::CenterOnScreen:
+        centerOnScreen();
+        break;
+    case Command::SwapAngles:
+        m_state.swapAngles();
+        break;
+    case Command::Help:
+        showHelp();
+        break;
+    case Command::AboutThisSkin:
+        showAboutSkin();
+        break;
+    case Command::VisitWebsite:
+        openWebLink();
+        break;
+    case Command::GetMoreSkins:
+        openWebLink(QStringLiteral("getskins"));
+        break;
+    case Command::CalibrateUnits:
+        calibrateUnits();
+        break;
+    case Command::SetZeroAngle:
+        m_state.zeroAngle = m_state.rawAngle();
+        m_state.needsFrame = true;
+        break;
+    case Command::QualityLow:
+    case Command::QualityNormal:
+    case Command::QualityHigh:
+    case Command::QualityHighSmooth:
+        chooseQuality(command);
+        break;
+    default:
+        toggleOption(command);
+        break;
+    }
+}
+
+void AppController::toggleOption(Command command) {
+    // The check mark is the option's live state: it already shows the new value.
+    const bool on = m_actions.isChecked(command);
+    Options& o = *m_options;
+    switch (command) {
+    case Command::StayOnTop:
+        o.stayOnTop = on;
+        break;
+    case Command::ThinColorBars:
+        o.thinColorBars = on;
+        break;
+    case Command::ShowTooltips:
+        o.tooltips = on;
+        break;
+    case Command::RunAtStartUp:
+        o.runAtStart = on;
+        break;
+    case Command::HideSplash:
+        o.hideSplash = on;
+        break;
+    case Command::StickyAngles:
+        o.stickyAngles = on;
+        break;
+    case Command::LinkAngles:
+        o.linkAngles = on;
+        break;
+    default:
+        return;
+    }
+    o.save();
+    if (command == Command::StayOnTop) {
+        platform().setStayOnTop(m_window.get(), on);
+        m_state.needsFrame = true;
+    } else if (command == Command::ThinColorBars) {
+        applySkin();
+    } else if (command == Command::RunAtStartUp) {
+        setRunAtStartUp(on);
+    }
+}
+
+void AppController::setRunAtStartUp(bool on) {
+    // The desktop starts the program in the tray at log-in.
+    Autostart autostart;
+    if (on)
+        autostart.enable(QStringLiteral("Tarvel"), QCoreApplication::applicationFilePath() + QStringLiteral(" /m m"));
+    else
+        autostart.disable(QStringLiteral("Tarvel"));
+}
+
+void AppController::chooseQuality(Command command) {
+    m_options->setLowQuality(command == Command::QualityLow);
+    m_options->setHighQuality(command == Command::QualityHigh || command == Command::QualityHighSmooth);
+    m_options->setSmoothEdges(command == Command::QualityHighSmooth);
+    m_actions.setChecked(command, true);
+    m_options->save();
+    applySkin();
+}
+
+void AppController::chooseUnit(int index) {
+    m_units->selectUnit(index);
+    m_state.needsFrame = true;
+}
+
+void AppController::chooseSkin(int index) {
+    const int before = m_cursors.appCursor();
+    m_cursors.setAppCursor(CursorTable::Hourglass);
+    m_skins->select(index);
+    reportSkinProblems();
+    m_options->skinPath = m_skins->paths().value(m_skins->selectedIndex());
+    m_options->save();
+    applySkin();
+    m_cursors.setAppCursor(before);
+}
+
+void AppController::showHelp() {
+    // A new box each time, living on its own until closed.
+    (new HelpDialog(&m_cursors, m_installDir + QStringLiteral("img/")))->show();
+}
+
+void AppController::showAboutSkin() {
+    auto* dialog = new AboutSkinDialog(&m_cursors, m_skins ? m_skins->skin() : nullptr);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+}
+
+void AppController::calibrateUnits() {}

@@ -7,7 +7,9 @@
 
 #include <memory>
 
+#include "ActionRegistry.h"
 #include "RepeatDriver.h"
+#include "TrayController.h"
 #include "core/InstrumentState.h"
 #include "core/Options.h"
 #include "core/StepActions.h"
@@ -19,10 +21,9 @@
 #include "skin/SkinCatalog.h"
 
 class QAction;
-class QMenu;
 class InstrumentWindow;
 class PointerController;
-class TrayIcon;
+class PopupMenu;
 
 // What closing the instrument's window does.
 enum class CloseAction { Quit, HideToTray };
@@ -64,14 +65,20 @@ public:
     InstrumentScene& scene() { return m_scene; }
     const FrameRenderer& renderer() const { return m_renderer; }
     InstrumentWindow& window() { return *m_window; }
-    TrayIcon& tray() { return *m_tray; }
+    TrayController& tray() { return m_tray; }
+    ActionRegistry& actions() { return m_actions; }
     CursorTable& cursors() { return m_cursors; }
     StepActions& steps() { return m_steps; }
     RepeatDriver& repeatDriver() { return m_repeat; }
     PointerController& pointer() { return *m_pointer; }
-    QMenu& menu() { return *m_menu; }
-    QAction* showAction() const { return m_showAction; }
+    PopupMenu& menu() { return *m_menu; }
+    QAction* showAction() const { return m_actions.action(Command::Show); }
     int framesRendered() const { return m_framesRendered; }
+
+    // Every command of the menus, the tray, the skin's buttons and the keys.
+    void runCommand(Command command);
+    void chooseUnit(int index);
+    void chooseSkin(int index);
 
 public slots:
     // Shows the window again after it was hidden to the tray.
@@ -87,6 +94,14 @@ signals:
 
 private:
     void buildMenu();
+    void showChecks();
+    void rebuildCatalogue();
+    void toggleOption(Command command);
+    void chooseQuality(Command command);
+    void setRunAtStartUp(bool on);
+    void showHelp();
+    void showAboutSkin();
+    void calibrateUnits();
     void loadModels();
     void placeOnFirstMonitor();
     void loadSkins();
@@ -124,9 +139,9 @@ private:
     DesktopBackdrop m_backdrop;
 
     std::unique_ptr<InstrumentWindow> m_window;
-    std::unique_ptr<QMenu> m_menu;
-    std::unique_ptr<TrayIcon> m_tray;
-    QAction* m_showAction = nullptr; // owned by the menu
+    ActionRegistry m_actions;
+    std::unique_ptr<PopupMenu> m_menu;
+    TrayController m_tray;
     CursorTable m_cursors;
     RepeatDriver m_repeat;
     StepActions m_steps{m_state, m_repeat};

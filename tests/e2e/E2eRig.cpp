@@ -192,12 +192,16 @@ bool TarvelApp::start() {
 
 QString TarvelApp::window() {
     if (!m_window.isEmpty()) return m_window;
+    // The instrument's window is the one titled with its reading; a splash or a dialog may be up beside it.
     waitUntil([&] {
-        const QByteArray out =
-            m_session.run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid",
-                                                      QString::number(m_proc.processId()), "--name", "^Tarvel"});
-        const QList<QByteArray> lines = out.trimmed().split('\n');
-        if (!lines.isEmpty() && !lines.first().isEmpty()) m_window = QString::fromLatin1(lines.first());
+        const QByteArray out = m_session.run(QStringLiteral("xdotool"),
+                                             {"search", "--onlyvisible", "--pid", QString::number(m_proc.processId())});
+        for (const QByteArray& id : out.trimmed().split('\n')) {
+            if (id.isEmpty()) continue;
+            const QByteArray name =
+                m_session.run(QStringLiteral("xdotool"), {"getwindowname", QString::fromLatin1(id)});
+            if (name.startsWith("Tarvel ")) m_window = QString::fromLatin1(id);
+        }
         return !m_window.isEmpty();
     });
     return m_window;
@@ -286,7 +290,8 @@ bool RunningTarvel::start(const QByteArray& more, const QByteArray& skinExtra, c
     app = std::make_unique<TarvelApp>(x, QByteArray(), args);
     // The test skin stands in for the default skin, so its geometry is known whatever ships.
     const QString skin = TestSkin::write(app->appDir() + "default", skinExtra, "default");
-    app->writeIni(installedIniWith(more +
+    // No splash in front of what the tests look at.
+    app->writeIni(installedIniWith("HideSplash=1\r\n" + more +
                                    "FirstTime=0\r\nX=300\r\nY=200\r\nAngleA=0\r\nAngleB=90\r\n"
                                    "MeasurementA=200\r\nMeasurementB=150\r\nskinPath=" +
                                    skin.toUtf8() + "\r\n"));
