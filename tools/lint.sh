@@ -22,7 +22,7 @@ for folder in "${!allowed[@]}"; do
     while IFS= read -r line; do
         file=${line%%:*}
         target=$(sed -E 's/.*#include "([a-z]+)\/.*/\1/' <<<"$line")
-        [ -d "src/$target" ] || continue
+        [ -d "src/$target" ] && [ "$target" != "$folder" ] || continue
         if [[ " ${allowed[$folder]} " != *" $target "* ]]; then
             echo "layering: $file includes $target/, which lies above $folder/" >&2
             status=1

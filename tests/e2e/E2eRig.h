@@ -56,6 +56,7 @@ public:
     QString window();
     bool waitForExit(int timeoutMs = 10000);
     bool running() const { return m_proc.state() != QProcess::NotRunning; }
+    qint64 pid() const { return m_proc.processId(); }
     QString appDir() const { return m_dir.path() + '/'; }
     QByteArray readIni() const;
     QString stderrText() { return QString::fromLocal8Bit(m_proc.readAllStandardError()); }

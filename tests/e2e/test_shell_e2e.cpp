@@ -1,0 +1,111 @@
+#include "E2eRig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QPoint OnBase(310, 290);
+
+// Opens the popup menu with a right click on the instrument and walks it with the keys given (xdotool names).
+void chooseFromMenu(RunningTarvel& r, const QStringList& keys) {
+    r.move(OnBase);
+    r.x.run("xdotool", {"click", "3"});
+    QThread::msleep(300);
+    for (const QString& k : keys) {
+        r.x.run("xdotool", {"key", k});
+        QThread::msleep(60);
+    }
+    QThread::msleep(200);
+}
+
+bool iniHas(RunningTarvel& r, const QByteArray& line) {
+    return waitUntil([&] { return r.app->readIni().contains("\r\n" + line + "\r\n"); }, 3000);
+}
+
+// A notification area on the session, as a desktop panel gives one.
+struct Tray {
+    QProcess proc;
+    explicit Tray(X11Session& x) {
+        proc.setProcessEnvironment(x.environment());
+        proc.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+                              "--SetDockType", "true"});
+        proc.waitForStarted();
+        QThread::msleep(500);
+    }
+    ~Tray() {
+        proc.terminate();
+        proc.waitForFinished(2000);
+    }
+};
+
+} // namespace
+
+TEST(ShellE2e, TheMenuWalksWithTheKeysAndEveryChoiceTakesEffectAtOnce) {
+    RunningTarvel r;
+    ASSERT_TRUE(r.start("StickyAngle=1\r\nQuality=1\r\n"));
+    // Units, Skins, Options, Sticky Angles.
+    chooseFromMenu(r, {"Down", "Down", "Down", "Down", "Return"});
+    EXPECT_TRUE(iniHas(r, "StickyAngle=0"));
+    // Skins, Skin Quality, Low, Normal, High.
+    chooseFromMenu(r, {"Down", "Down", "Right", "Right", "Down", "Down", "Return"});
+    EXPECT_TRUE(iniHas(r, "Quality=2"));
+    // Units: Calibrate Units, Set Zero Angle, Degrees, Radians.
+    chooseFromMenu(r, {"Down", "Right", "Down", "Down", "Down", "Return"});
+    EXPECT_TRUE(waitUntil([&] { return r.title() == "Tarvel 1.5708 Radians"; })) << qPrintable(r.title());
+    // Options: Stay On Top, Thin Color Bars, Show Tooltips, Run at StartUp.
+    chooseFromMenu(r, {"Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return"});
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(r.app->appDir() + "home/.config/autostart/Tarvel.desktop"); }));
+    // Exit: the last item while "Show" is hidden.
+    chooseFromMenu(r, {"Up", "Return"});
+    ASSERT_TRUE(r.app->waitForExit());
+    EXPECT_TRUE(iniHas(r, "RunAtStart=1"));
+    EXPECT_TRUE(iniHas(r, "SelectedUnit=1"));
+}
+
+TEST(ShellE2e, ASkinCopiedInWhileRunningCanBeChosen) {
+    RunningTarvel r;
+    ASSERT_TRUE(r.start({}));
+    // Only the skin copied in from now on, beside the base skin.
+    QDir(r.app->appDir() + "skins").removeRecursively();
+    TestSkin::write(r.app->appDir() + "skins/Fresh", "", "fresh");
+    // Skins, Skin Quality, Base Skin, the new one.
+    chooseFromMenu(r, {"Down", "Down", "Right", "Down", "Down", "Return"});
+    EXPECT_TRUE(iniHas(r, "skinPath=" + (r.app->appDir() + "skins/Fresh/fresh.ini").toUtf8()));
+}
+
+TEST(ShellE2e, WithATrayTheCloseButtonHidesAndTheTraysMenuBringsItBack) {
+    RunningTarvel r;
+    ASSERT_TRUE(r.x.ok());
+    Tray tray(r.x); // there before Tarvel looks for a tray
+    ASSERT_TRUE(r.start({}, "CloseRect=5, 5, 10, 10\r\n"));
+    // The icon: the program's small window in the tray.
+    QString icon;
+    ASSERT_TRUE(waitUntil([&] {
+        const QByteArray ids = r.x.run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(r.app->pid())});
+        for (const QByteArray& id : ids.split('\n'))
+            // A tray icon is some 22 pixels wide; the instrument covers the desktop.
+            if (!id.isEmpty() && r.x.run("xwininfo", {"-id", QString::fromLatin1(id)}).contains("Width: 2"))
+                icon = QString::fromLatin1(id);
+        return !icon.isEmpty();
+    }));
+    const auto viewable = [&] { return r.x.run("xwininfo", {"-id", r.win}).contains("IsViewable"); };
+
+    r.move(QPoint(309, 209));
+    QThread::msleep(100);
+    r.x.run("xdotool", {"click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return !viewable(); }));
+    EXPECT_TRUE(r.app->running());
+
+    // The tray's menu now offers "Show", its last item.
+    r.x.run("xdotool", {"mousemove", "--window", icon, "10", "10"});
+    QThread::msleep(100);
+    r.x.run("xdotool", {"click", "3"});
+    QThread::msleep(400);
+    r.x.run("xdotool", {"key", "Up"});
+    r.x.run("xdotool", {"key", "Return"});
+    EXPECT_TRUE(waitUntil(viewable));
+}

@@ -1,0 +1,225 @@
+#include "FakePlatform.h"
+#include "Scratch.h"
+#include "formats/Dib.h"
+#include "formats/IniDocument.h"
+#include "ui/ActionRegistry.h"
+#include "ui/AppController.h"
+#include "ui/InstrumentWindow.h"
+#include "ui/PopupMenu.h"
+#include "ui/WebLinks.h"
+#include "ui/dialogs/AboutSkinDialog.h"
+#include "ui/dialogs/HelpDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QByteArray SkinIni = "[General]\r\nTarvelVersion=1\r\nName=%1\r\n[Horizontal]\r\nImage=skin.bmp\r\n"
+                           "BaseRect=0, 0, 60, 60\r\nBaseCenter=30, 30\r\nSlideRect=0, 100, 100, 12\r\n"
+                           "SlideCenter=10, 106\r\n";
+
+// An installation with the given [Options] lines, the default skin and further skins by name.
+struct Rig {
+    ScopedFakePlatform fake;
+    Scratch dir;
+    std::unique_ptr<AppController> app;
+
+    explicit Rig(const QByteArray& options = {}, const QStringList& skins = {}) {
+        dir.write("Tarvel.ini", "[Options]\r\n" + options +
+                                    "FirstTime=0\r\nUnitsCount=3\r\nUnitsLockedCount=2\r\n"
+                                    "[Units1]\r\nName=Degrees\r\n[Units2]\r\nName=Grads\r\nPixelNum=9\r\nUnitNum=10\r\n"
+                                    "[Units3]\r\nName=Mine\r\n");
+        QImage img(200, 120, QImage::Format_ARGB32);
+        img.fill(0xff336699u);
+        addSkin("default/default", "Base", img);
+        for (const QString& name : skins) addSkin("skins/" + name + "/skin", name, img);
+        qputenv("XDG_CONFIG_HOME", dir.path("config").toUtf8());
+        app = std::make_unique<AppController>(dir.folder(), dir.path("Tarvel.ini"), false);
+        app->start();
+    }
+    ~Rig() { qunsetenv("XDG_CONFIG_HOME"); }
+    void addSkin(const QString& stem, const QString& name, const QImage& img) {
+        dir.write(stem + ".ini", QString::fromLatin1(SkinIni).arg(name).toUtf8());
+        dir.write(QFileInfo(stem).path() + "/skin.bmp", writeBmp(img, false));
+    }
+    QAction* action(Command c) { return app->actions().action(c); }
+    IniDocument saved() { return IniDocument(dir.path("Tarvel.ini")); }
+};
+
+QStringList captions(const QMenu* menu) {
+    QStringList out;
+    for (const QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+QMenu* submenu(const QMenu* menu, const QString& caption) {
+    for (const QAction* a : menu->actions())
+        if (a->text() == caption) return a->menu();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Menu, HoldsEveryCommandInItsPlaceWithShowAsTheDefault) {
+    Rig r;
+    PopupMenu& m = r.app->menu();
+    EXPECT_EQ(captions(&m), (QStringList{"Units", "Skins", "Options", "-", "Sticky Angles", "Link Angles",
+                                         "Swap Angles", "-", "Exit", "Show"}));
+    EXPECT_EQ(m.defaultAction(), r.action(Command::Show));
+    EXPECT_FALSE(r.action(Command::Show)->isVisible());
+    EXPECT_EQ(captions(submenu(&m, "Options")),
+              (QStringList{"Stay On Top", "Thin Color Bars", "Show Tooltips", "Run at StartUp", "Hide Splash Screen",
+                           "-", "Center On Screen", "-", "Help", "Visit Website"}));
+    // With only the base skin, the Skins submenu holds its six fixed items.
+    EXPECT_EQ(captions(m.skinsMenu()),
+              (QStringList{"Skin Quality", "-", "Base Skin", "-", "About This Skin", "Get More Skins"}));
+    EXPECT_EQ(captions(submenu(m.skinsMenu(), "Skin Quality")),
+              (QStringList{"Low", "Normal", "High", "High with Smooth Edges"}));
+    EXPECT_EQ(captions(m.unitsMenu()),
+              (QStringList{"Calibrate Units", "Set Zero Angle", "-", "Degrees", "Grads", "Mine"}));
+    EXPECT_TRUE(m.unitsMenu()->actions()[3]->isChecked());
+}
+
+TEST(Menu, SkinsAndUnitsAreRadioGroupsThatChooseAndSave) {
+    Rig r({}, {"Blue", "Amber"});
+    PopupMenu& m = r.app->menu();
+    EXPECT_EQ(captions(m.skinsMenu()), (QStringList{"Skin Quality", "-", "Base Skin", "Amber", "Blue", "-",
+                                                    "About This Skin", "Get More Skins"}));
+    m.skinsMenu()->actions()[4]->trigger(); // Blue
+    EXPECT_EQ(r.app->skins().skin()->name, "Blue");
+    EXPECT_TRUE(m.skinsMenu()->actions()[4]->isChecked());
+    EXPECT_FALSE(m.skinsMenu()->actions()[2]->isChecked());
+    EXPECT_EQ(r.saved().readString("Options", "skinPath", ""), r.dir.path("skins/Blue/skin.ini"));
+
+    // A skin added while the program runs appears when the menu opens; the choice stays.
+    r.addSkin("skins/Cyan/skin", "Cyan", QImage(200, 120, QImage::Format_ARGB32));
+    emit m.aboutToShow();
+    EXPECT_EQ(captions(m.skinsMenu()).mid(2, 4), (QStringList{"Base Skin", "Amber", "Blue", "Cyan"}));
+    EXPECT_TRUE(m.skinsMenu()->actions()[4]->isChecked());
+
+    m.unitsMenu()->actions()[4]->trigger(); // Grads
+    EXPECT_EQ(r.app->units().selectedUnit(), 1);
+    EXPECT_TRUE(m.unitsMenu()->actions()[4]->isChecked());
+    EXPECT_FALSE(m.unitsMenu()->actions()[3]->isChecked());
+}
+
+TEST(Menu, EveryToggleFlipsItsOptionAndSavesItsKeyAtOnce) {
+    struct Case {
+        Command command;
+        const char* key;
+        bool initially;
+    } cases[] = {{Command::StayOnTop, "StayOnTop", true},    {Command::ThinColorBars, "ColorBars", true},
+                 {Command::ShowTooltips, "Tooltips", true},  {Command::RunAtStartUp, "RunAtStart", false},
+                 {Command::HideSplash, "HideSplash", false}, {Command::StickyAngles, "StickyAngle", true},
+                 {Command::LinkAngles, "LinkAngles", false}};
+    for (const Case& c : cases) {
+        Rig r;
+        EXPECT_EQ(r.action(c.command)->isChecked(), c.initially) << c.key;
+        r.action(c.command)->trigger();
+        EXPECT_EQ(r.saved().readInteger("Options", c.key, -1), c.initially ? 0 : 1) << c.key;
+        r.action(c.command)->trigger();
+        EXPECT_EQ(r.saved().readInteger("Options", c.key, -1), c.initially ? 1 : 0) << c.key;
+    }
+    Rig top;
+    top.action(Command::StayOnTop)->trigger();
+    EXPECT_FALSE(top.fake->onTop.value(&top.app->window(), true)); // applied at once
+}
+
+TEST(Menu, QualitiesSetTheirFlagsAndRebuildTheInstrument) {
+    struct Case {
+        Command command;
+        int stored;
+        bool backdrop;
+    } cases[] = {{Command::QualityHighSmooth, 3, true},
+                 {Command::QualityLow, 0, false},
+                 {Command::QualityHigh, 2, false},
+                 {Command::QualityNormal, 1, false}};
+    Rig r;
+    for (const Case& c : cases) {
+        r.action(c.command)->trigger();
+        EXPECT_TRUE(r.action(c.command)->isChecked());
+        EXPECT_EQ(r.saved().readInteger("Options", "Quality", -1), c.stored);
+        EXPECT_EQ(r.app->scene().backdrop() != nullptr, c.backdrop) << c.stored;
+        EXPECT_EQ(int(r.app->scene().settings().quality), c.stored);
+    }
+}
+
+TEST(Menu, SetZeroAngleMeasuresFromThePresentAngle) {
+    Rig r("AngleA=350\r\nAngleB=20\r\n");
+    r.action(Command::SetZeroAngle)->trigger();
+    EXPECT_FLOAT_EQ(r.app->state().zeroAngle, 30);
+    r.app->onIdle();
+    EXPECT_EQ(r.app->state().readoutText, "0");
+}
+
+TEST(Menu, RunAtStartUpWritesAndRemovesTheAutostartEntry) {
+    Rig r;
+    const QString entry = r.dir.path("config/autostart/Tarvel.desktop");
+    r.action(Command::RunAtStartUp)->trigger();
+    const IniDocument written(entry);
+    EXPECT_TRUE(written.readString("Desktop Entry", "Exec", "").endsWith("\" /m m"));
+    EXPECT_EQ(written.readString("Desktop Entry", "Type", ""), "Application");
+    r.action(Command::RunAtStartUp)->trigger();
+    EXPECT_FALSE(QFile::exists(entry));
+}
+
+TEST(WebLinks, AddressesCarryTheInstallationsValuesEncoded) {
+    struct Case {
+        InstallerValues values;
+        const char* action;
+        const char* url; // empty when there is no link
+    } cases[] = {
+        {{"1.1", "P", ""}, "getskins", "https://www.ostrabel.com/link.asp?app=P&ver=1&minorver=1&action=getskins"},
+        {{"2", "P", ""}, "", "https://www.ostrabel.com/link.asp?app=P&ver=2&minorver=0"},
+        {{"1.5", "P", "x7"}, "help", "https://www.ostrabel.com/link.asp?app=P&ver=1&minorver=5&action=help&aid=x7"},
+        {{"1.25", "", ""}, "", "https://www.ostrabel.com/link.asp?app=&ver=1&minorver=2.5"},
+        {{"1.1", "a&b=c d", "#x"}, "", "https://www.ostrabel.com/link.asp?app=a%26b%3Dc%20d&ver=1&minorver=1&aid=%23x"},
+        {{"", "P", ""}, "", ""},
+        {{"1,1", "P", ""}, "", ""},
+    };
+    for (const Case& c : cases) {
+        const auto url = webLinkUrl(c.values, c.action);
+        EXPECT_EQ(url ? url->toString(QUrl::FullyEncoded).toStdString() : std::string(), c.url)
+            << c.values.version.toStdString();
+    }
+}
+
+TEST(Dialogs, HelpShowsOneTextPerTabAndAboutThisSkinOpensOnlySafeLinks) {
+    HelpDialog help(nullptr, QString());
+    for (int tab : {1, 0, 1, 0}) {
+        help.tabs()->setCurrentIndex(tab);
+        EXPECT_NE(help.quickStart()->isHidden(), tab == 0);
+        EXPECT_NE(help.instructions()->isHidden(), tab == 1);
+    }
+    EXPECT_TRUE(help.quickStart()->toPlainText().startsWith("TARVEL QUICK START"));
+
+    EXPECT_EQ(AboutSkinDialog::contactUrl("me@example.org?subject=x&cc=y").toString(QUrl::FullyEncoded),
+              "mailto:me@example.org%3Fsubject=x&cc=y");
+    struct Case {
+        const char* site;
+        bool opens;
+    } cases[] = {{"http://example.org/skins", true},
+                 {"HTTPS://example.org", true},
+                 {"file:///etc/passwd", false},
+                 {"/usr/bin/xterm", false},
+                 {"javascript:alert(1)", false},
+                 {"example.org", false},
+                 {"", false}};
+    for (const Case& c : cases) EXPECT_EQ(AboutSkinDialog::siteUrl(c.site).has_value(), c.opens) << c.site;
+
+    Rig r;
+    AboutSkinDialog about(nullptr, r.app->skins().skin());
+    EXPECT_EQ(about.valueOf("Name:"), "Base");
+    EXPECT_EQ(about.valueOf("Author:"), "unknown");
+    EXPECT_EQ(about.valueOf("Version:"), "1");
+    AboutSkinDialog none(nullptr, nullptr);
+    EXPECT_EQ(none.valueOf("Name:"), "---");
+}
