@@ -25,6 +25,9 @@ public:
     virtual QPoint cursorPos() = 0;
     virtual void setCursorPos(QPoint screenPos) = 0;
     virtual Qt::KeyboardModifiers keyboardModifiers() = 0;
+    // The symbol (an X keysym) the key of `nativeScanCode` carries without modifiers in the present layout;
+    // 0 when the platform cannot tell.
+    virtual quint32 baseKeySym(quint32 nativeScanCode) = 0;
 
     // Milliseconds since an arbitrary start; wraps at 32 bits like the system's tick count.
     virtual quint32 milliseconds() = 0;

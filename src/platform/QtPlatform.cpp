@@ -94,6 +94,19 @@ Qt::KeyboardModifiers QtPlatform::keyboardModifiers() {
     return QGuiApplication::queryKeyboardModifiers();
 }
 
+quint32 QtPlatform::baseKeySym(quint32 nativeScanCode) {
+    xcb_connection_t* c = xcbConnection();
+    if (!c || nativeScanCode < 8 || nativeScanCode > 255) return 0;
+    // The first symbol of the key's first group: what it types without Shift, on whatever layout is set.
+    const auto code = xcb_keycode_t(nativeScanCode);
+    xcb_get_keyboard_mapping_reply_t* r =
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, code, 1), nullptr);
+    if (!r) return 0;
+    const quint32 sym = r->keysyms_per_keycode > 0 ? xcb_get_keyboard_mapping_keysyms(r)[0] : 0;
+    free(r);
+    return sym;
+}
+
 quint32 QtPlatform::milliseconds() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -12,6 +12,7 @@ public:
     QPoint cursorPos() override;
     void setCursorPos(QPoint screenPos) override;
     Qt::KeyboardModifiers keyboardModifiers() override;
+    quint32 baseKeySym(quint32 nativeScanCode) override;
     quint32 milliseconds() override;
     void sleep(int ms) override;
     void beep() override;

@@ -68,12 +68,14 @@ quint32 blendOver(quint32 d, quint32 rgb, quint32 a) {
 }
 
 // The read-out text: drawn white on black, that intensity is the coverage of the font colour.
-void drawReadout(Bitmap& bmp, const QString& text, quint32 background) {
+void drawReadout(Bitmap& bmp, const QString& whole, quint32 background) {
     bmp.clear(background);
-    if (bmp.isEmpty() || text.isEmpty()) return;
+    if (bmp.isEmpty() || whole.isEmpty()) return;
     QImage coverage(bmp.width(), bmp.height(), QImage::Format_Grayscale8);
     coverage.fill(0);
     const QFontMetrics fm(bmp.font);
+    // A text longer than the box shows its end, where typing happens.
+    const QString text = fm.elidedText(whole, Qt::ElideLeft, std::max(1, bmp.width() - 2));
     const int x = std::max(1, int(std::nearbyint(bmp.width() / 2.0 - fm.horizontalAdvance(text) / 2.0 - 1)));
     {
         QPainter p(&coverage);

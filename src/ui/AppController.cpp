@@ -8,7 +8,9 @@
 #include "core/Geometry.h"
 #include "core/SlideRules.h"
 #include "dialogs/AboutSkinDialog.h"
+#include "dialogs/CustomUnitsDialog.h"
 #include "dialogs/HelpDialog.h"
+#include "input/KeyboardController.h"
 #include "input/PointerController.h"
 #include "platform/Autostart.h"
 #include "platform/Platform.h"
@@ -109,6 +111,9 @@ void AppController::connectInput() {
     connect(m_pointer.get(), &PointerController::closeClicked, this, &AppController::hideToTray);
     connect(m_pointer.get(), &PointerController::slideColorClicked, this, &AppController::cycleSlideColor);
     connect(m_pointer.get(), &PointerController::menuClicked, this, &AppController::popUpMenu);
+    m_keyboard = std::make_unique<KeyboardController>(m_state, m_steps, *m_pointer, m_cursors, *m_units);
+    m_window->setKeyboardController(m_keyboard.get());
+    connect(m_keyboard.get(), &KeyboardController::command, this, &AppController::runKeyCommand);
     connect(m_window.get(), &InstrumentWindow::contextMenuRequested, this, [this](QPoint pos) {
         if (m_options->rightClickMenu) popUpMenu(pos);
     });
@@ -521,4 +526,59 @@ void AppController::showAboutSkin() {
     dialog->show();
 }
 
-void AppController::calibrateUnits() {}
+void AppController::calibrateUnits() {
+    // The present angle between the slides, without the zero point.
+    auto* dialog = new CustomUnitsDialog(&m_cursors, m_optionsFile, m_state.rawAngle());
+    if (!dialog->hasCustomUnits()) {
+        delete dialog;
+        platform().messageBox(CustomUnitsDialog::NoCustomUnitsMessage, QStringLiteral("Tarvel"),
+                              MessageIcon::Information);
+        return;
+    }
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        dialog->storeInto(*m_units);
+        m_units->save();
+        m_menu->buildUnits(*m_units);
+        m_state.changeLength(Slide::A, 0); // a new frame, and the end of a value entry
+    });
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+}
+
+void AppController::runKeyCommand(KeyCommand command) {
+    switch (command) {
+    case KeyCommand::CycleColorA:
+        cycleSlideColor(Slide::A);
+        break;
+    case KeyCommand::CycleColorB:
+        cycleSlideColor(Slide::B);
+        break;
+    case KeyCommand::SwapAngles:
+        runCommand(Command::SwapAngles);
+        break;
+    case KeyCommand::ToggleSticky:
+        m_actions.action(Command::StickyAngles)->trigger();
+        break;
+    case KeyCommand::ToggleLink:
+        m_actions.action(Command::LinkAngles)->trigger();
+        break;
+    case KeyCommand::ReloadSkin:
+        m_skins->reloadSelected();
+        reportSkinProblems();
+        applySkin();
+        break;
+    case KeyCommand::Quit:
+        quit();
+        break;
+    case KeyCommand::Hide:
+        // Only where there is a tray to come back from; the key never ends the program.
+        if (canHideToTray()) hideToTray();
+        break;
+    case KeyCommand::NewInstance:
+        platform().startDetached(QCoreApplication::applicationFilePath(), {});
+        break;
+    case KeyCommand::Help:
+        showHelp();
+        break;
+    }
+}

@@ -22,7 +22,9 @@
 
 class QAction;
 class InstrumentWindow;
+class KeyboardController;
 class PointerController;
+enum class KeyCommand;
 class PopupMenu;
 
 // What closing the instrument's window does.
@@ -71,6 +73,7 @@ public:
     StepActions& steps() { return m_steps; }
     RepeatDriver& repeatDriver() { return m_repeat; }
     PointerController& pointer() { return *m_pointer; }
+    KeyboardController& keyboard() { return *m_keyboard; }
     PopupMenu& menu() { return *m_menu; }
     QAction* showAction() const { return m_actions.action(Command::Show); }
     int framesRendered() const { return m_framesRendered; }
@@ -102,6 +105,7 @@ private:
     void showHelp();
     void showAboutSkin();
     void calibrateUnits();
+    void runKeyCommand(KeyCommand command);
     void loadModels();
     void placeOnFirstMonitor();
     void loadSkins();
@@ -146,6 +150,7 @@ private:
     RepeatDriver m_repeat;
     StepActions m_steps{m_state, m_repeat};
     std::unique_ptr<PointerController> m_pointer;
+    std::unique_ptr<KeyboardController> m_keyboard;
     QTimer m_startTimer;
     QTimer m_backdropTimer;
 

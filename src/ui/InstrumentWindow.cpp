@@ -1,12 +1,14 @@
 #include "InstrumentWindow.h"
 
 #include "AppIcon.h"
+#include "input/KeyboardController.h"
 #include "input/PointerController.h"
 #include "platform/Platform.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -39,6 +41,26 @@ void InstrumentWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void InstrumentWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (m_pointer) m_pointer->release(event->position().toPoint(), event->modifiers());
+}
+
+void InstrumentWindow::setKeyboardController(KeyboardController* keyboard) {
+    m_keyboard = keyboard;
+}
+
+void InstrumentWindow::keyPressEvent(QKeyEvent* event) {
+    if (!m_keyboard) return;
+    m_keyboard->keyDown(KeyStroke::from(event->key(), platform().baseKeySym(event->nativeScanCode()),
+                                        event->modifiers(), event->text()));
+}
+
+void InstrumentWindow::keyReleaseEvent(QKeyEvent* event) {
+    if (!m_keyboard) return;
+    // The event carries the modifiers as they were before the release.
+    Qt::KeyboardModifiers held = event->modifiers();
+    if (event->key() == Qt::Key_Shift) held &= ~Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Alt) held &= ~Qt::AltModifier;
+    if (event->key() == Qt::Key_Control) held &= ~Qt::ControlModifier;
+    m_keyboard->keyUp(held);
 }
 
 void InstrumentWindow::contextMenuEvent(QContextMenuEvent* event) {

@@ -7,6 +7,7 @@
 
 #include "core/Region.h"
 
+class KeyboardController;
 class PointerController;
 
 // The one frameless window over the whole virtual desktop, cut to the instrument's outline. It paints the
@@ -16,8 +17,9 @@ class InstrumentWindow : public QWidget {
 public:
     InstrumentWindow();
 
-    // Where mouse input goes.
+    // Where mouse and key input go.
     void setPointerController(PointerController* pointer);
+    void setKeyboardController(KeyboardController* keyboard);
 
     // Shows the window over the desktop (screen coordinates) with its tool-window states.
     void showOverDesktop(const QRect& desktop);
@@ -51,12 +53,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void showHint(const QPoint& globalPos);
     void followHint();
 
     QPointer<PointerController> m_pointer;
+    QPointer<KeyboardController> m_keyboard;
     Region m_shape;
     QImage m_frame;
     QRect m_frameRect;

@@ -34,6 +34,7 @@ public:
     QPoint cursorPos() override { return pointer; }
     void setCursorPos(QPoint p) override { pointer = p; }
     Qt::KeyboardModifiers keyboardModifiers() override { return modifiers; }
+    quint32 baseKeySym(quint32) override { return 0; }
     quint32 milliseconds() override { return clock; }
     void sleep(int ms) override { sleptMs += ms; }
     void beep() override { ++beeps; }

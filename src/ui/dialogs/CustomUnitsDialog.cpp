@@ -1,0 +1,234 @@
+#include "CustomUnitsDialog.h"
+
+#include "DialogCursors.h"
+#include "core/UnitTable.h"
+#include "formats/NumberFormat.h"
+#include "platform/Platform.h"
+#include "ui/AppIcon.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A calibration by the angle keeps five decimal places of the ratio in its whole numbers.
+constexpr double RatioScale = 100000;
+constexpr int MaxNameLength = 40, MaxUnitsLength = 7, MaxCountLength = 8;
+
+QLineEdit* field(int maxLength, const QString& allowed) {
+    auto* f = new QLineEdit;
+    f->setMaxLength(maxLength);
+    f->setValidator(new QRegularExpressionValidator(QRegularExpression(allowed), f));
+    f->setMaximumWidth(f->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (maxLength + 3));
+    return f;
+}
+
+qint32 countOf(const QLineEdit* f) {
+    const qint32 v = f->text().toInt();
+    return v == 0 ? 1 : v;
+}
+
+} // namespace
+
+CustomUnitsDialog::CustomUnitsDialog(CursorTable* cursors, const QString& optionsFile, float angle, QWidget* parent)
+    : QDialog(parent), m_units(std::make_unique<UnitTable>(optionsFile)), m_angle(angle < 0 ? 0 : angle) {
+    setWindowTitle(QStringLiteral("Configure Custom Units"));
+    setWindowIcon(appIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* panel = new QFrame;
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+
+    auto* icon = new QLabel;
+    icon->setPixmap(appIconPixmap(32));
+    auto* title = new QLabel(QStringLiteral("Calibrate Units"));
+    QFont bold(QStringLiteral("Verdana"));
+    bold.setBold(true);
+    title->setFont(bold);
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(icon);
+    heading->addWidget(title, 1);
+
+    m_unitLabel = new QLabel(QStringLiteral("Select the Custom Unit to calibrate"));
+    m_unit = new QComboBox;
+    for (int i = m_units->lockedCount(); i < m_units->count(); ++i) m_unit->addItem(m_units->name(i));
+    m_unit->setVisible(m_unit->count() > 1);
+    m_unitLabel->setVisible(m_unit->count() > 1);
+
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->addLayout(heading);
+    panelLayout->addWidget(m_unitLabel);
+    panelLayout->addWidget(m_unit, 0, Qt::AlignLeft);
+    panelLayout->addWidget(makeCalibrationBox());
+
+    auto* ok = new QPushButton(QStringLiteral("&Ok"));
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addLayout(buttons);
+
+    connect(m_unit, &QComboBox::currentIndexChanged, this, [this](int position) {
+        storeFields(); // what was typed belongs to the unit shown so far
+        m_shown = position;
+        showFields();
+    });
+    connect(m_decimals, &QComboBox::currentIndexChanged, this, [this] {
+        storeFields();
+        showFields();
+    });
+    if (hasCustomUnits()) showFields();
+    ok->setFocus();
+
+    auto* cursorRule = new DialogCursors(cursors, this);
+    for (QWidget* w : std::initializer_list<QWidget*>{ok, cancel, m_byAngle, m_byRatio}) cursorRule->addClickable(w);
+}
+
+CustomUnitsDialog::~CustomUnitsDialog() = default;
+
+QWidget* CustomUnitsDialog::makeCalibrationBox() {
+    auto* box = new QGroupBox(QStringLiteral("Calibrate Unit"));
+    m_name = new QLineEdit;
+    m_name->setMaxLength(MaxNameLength);
+    m_decimals = new QComboBox;
+    m_decimals->addItems({QStringLiteral("No Decimal Places"), QStringLiteral("1 Decimal Place"),
+                          QStringLiteral("2 Decimal Places"), QStringLiteral("3 Decimal Places"),
+                          QStringLiteral("4 Decimal Places")});
+    m_byAngle = new QRadioButton(QStringLiteral("Set the current angle to be"));
+    m_byRatio = new QRadioButton(QStringLiteral("One custom unit equals"));
+    m_currentUnits = field(MaxUnitsLength, QStringLiteral("[0-9.]*"));
+    m_pixelNum = field(MaxCountLength, QStringLiteral("[0-9]*"));
+    m_unitNum = field(MaxCountLength, QStringLiteral("[0-9]*"));
+    m_problem = new QLabel;
+    QPalette red = m_problem->palette();
+    red.setColor(QPalette::WindowText, Qt::darkRed);
+    m_problem->setPalette(red);
+    m_problem->setWordWrap(true);
+
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel(QStringLiteral("Name")), 0, 0);
+    grid->addWidget(m_name, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Display")), 0, 3);
+    grid->addWidget(m_decimals, 0, 4, 1, 2);
+    grid->addWidget(m_byAngle, 1, 0, 1, 2);
+    grid->addWidget(m_currentUnits, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("custom units")), 1, 3, 1, 3);
+    grid->addWidget(m_byRatio, 2, 0, 1, 2);
+    grid->addWidget(m_pixelNum, 2, 2);
+    grid->addWidget(new QLabel(QStringLiteral("pixels divided by")), 2, 3, 1, 2);
+    grid->addWidget(m_unitNum, 2, 5);
+    grid->addWidget(m_problem, 3, 0, 1, 6);
+
+    connect(m_byAngle, &QRadioButton::toggled, this, [this](bool on) { setMode(on); });
+    m_byAngle->setChecked(true);
+    setMode(true);
+    connect(m_currentUnits, &QLineEdit::textEdited, this, &CustomUnitsDialog::calibrateFromAngle);
+    connect(m_currentUnits, &QLineEdit::editingFinished, this, &CustomUnitsDialog::showCurrentUnits);
+    for (QLineEdit* count : {m_pixelNum, m_unitNum}) {
+        connect(count, &QLineEdit::textEdited, this, &CustomUnitsDialog::showCurrentUnits);
+        connect(count, &QLineEdit::editingFinished, this, [this, count] {
+            validateCount(count);
+            showCurrentUnits();
+        });
+    }
+    connect(m_name, &QLineEdit::editingFinished, this, [this] {
+        if (!m_name->text().isEmpty()) return;
+        platform().beep();
+        m_name->setFocus();
+    });
+    return box;
+}
+
+bool CustomUnitsDialog::hasCustomUnits() const {
+    return m_units->lockedCount() < m_units->count();
+}
+
+int CustomUnitsDialog::current() const {
+    return m_units->lockedCount() + m_shown;
+}
+
+void CustomUnitsDialog::showFields() {
+    const int k = current();
+    const QSignalBlocker block(m_decimals);
+    m_name->setText(m_units->name(k));
+    m_pixelNum->setText(QString::number(m_units->pixelNum(k)));
+    m_unitNum->setText(QString::number(m_units->unitNum(k)));
+    m_decimals->setCurrentIndex(std::clamp(m_units->decimals(k), 0, m_decimals->count() - 1));
+    showCurrentUnits();
+}
+
+void CustomUnitsDialog::storeFields() {
+    const int k = current();
+    m_units->setName(k, m_name->text());
+    m_units->setPixelNum(k, m_pixelNum->text().toInt());
+    m_units->setUnitNum(k, m_unitNum->text().toInt());
+    m_units->setDecimals(k, m_decimals->currentIndex());
+}
+
+void CustomUnitsDialog::showCurrentUnits() {
+    const double value = double(m_angle) * countOf(m_unitNum) / countOf(m_pixelNum);
+    // Written with "." as the field's keys are: the number goes back in as it is shown.
+    m_currentUnits->setText(formatFixedDecimals(value, m_decimals->currentIndex(), QStringLiteral(".")));
+}
+
+void CustomUnitsDialog::calibrateFromAngle() {
+    m_problem->clear();
+    bool ok = false;
+    const double n = m_currentUnits->text().toDouble(&ok);
+    if (m_currentUnits->text().isEmpty() || !ok || !(n > 0)) return;
+    const double pixels = std::round(double(m_angle) * RatioScale / n);
+    if (pixels > std::numeric_limits<qint32>::max()) {
+        // The ratio is kept in whole 32-bit numbers; a unit this small does not fit.
+        m_problem->setText(QStringLiteral("With the present angle as %1 units, one unit would be %2 degrees, more "
+                                          "than a custom unit can hold. Use a larger number of units.")
+                               .arg(m_currentUnits->text(), formatDecimals(double(m_angle) / n, 0)));
+        return;
+    }
+    m_pixelNum->setText(formatDecimals(pixels, 0));
+    m_unitNum->setText(QString::number(qint64(RatioScale)));
+}
+
+void CustomUnitsDialog::setMode(bool byAngle) {
+    m_currentUnits->setEnabled(byAngle);
+    m_pixelNum->setEnabled(!byAngle);
+    m_unitNum->setEnabled(!byAngle);
+}
+
+void CustomUnitsDialog::validateCount(QLineEdit* field) {
+    // Whole numbers without leading zeros, never 0: a ratio part of 0 would mean nothing.
+    const qint32 v = field->text().toInt();
+    field->setText(QString::number(v == 0 ? 1 : v));
+}
+
+void CustomUnitsDialog::storeInto(UnitTable& units) {
+    storeFields();
+    for (int k = m_units->lockedCount(); k < m_units->count(); ++k) {
+        units.setName(k, m_units->name(k));
+        units.setPixelNum(k, m_units->pixelNum(k));
+        units.setUnitNum(k, m_units->unitNum(k));
+        units.setDecimals(k, m_units->decimals(k));
+    }
+    units.selectUnit(current());
+}
