@@ -1,12 +1,16 @@
 #include "PaletteBmp.h"
 #include "Scratch.h"
 #include "formats/Dib.h"
+#include "formats/Picture.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -222,4 +226,108 @@ TEST(Rle, EveryCutAndDamagedByteDecodesOnlyWhereTheProbeSaysSo) {
             }
         }
     }
+}
+
+namespace {
+
+// A PNG signature and header chunk declaring the given size; nothing decodable follows.
+QByteArray pngHead(quint32 width, quint32 height, int depth = 8) {
+    auto be = [](quint32 v) {
+        QByteArray b;
+        for (int i = 3; i >= 0; --i) b += char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + be(13) + "IHDR" + be(width) + be(height) + char(depth) +
+           QByteArray("\6\0\0\0", 4) + be(0);
+}
+
+QByteArray pngOf(const QImage& img) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return out;
+}
+
+} // namespace
+
+TEST(Picture, PngsAndBmpsAreKnownByTheirContentAndKeepTheirAlpha) {
+    Scratch s;
+    QImage soft(7, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) soft.setPixel(x, y, qRgba(x * 30, y * 50, 200, (x * 40 + y * 7) % 256));
+    QImage palette = soft.convertToFormat(QImage::Format_Indexed8);
+    const QImage opaque = soft.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32);
+    struct Case {
+        const char* name;
+        QString file;
+        QByteArray bytes;
+        QImage expected;
+    };
+    const QList<Case> cases = {
+        {"PNG with alpha", "a.png", pngOf(soft), soft},
+        {"PNG named .bmp", "b.bmp", pngOf(soft), soft},
+        {"palette PNG", "c.png", pngOf(palette), palette.convertToFormat(QImage::Format_ARGB32)},
+        {"PNG without alpha", "d.png", pngOf(opaque.convertToFormat(QImage::Format_RGB888)), opaque},
+        {"16-bit PNG", "e.png", pngOf(soft.convertToFormat(QImage::Format_RGBA64)), soft},
+        {"BMP named .png", "f.png", writeBmp(soft, true), soft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = s.write(c.file, c.bytes);
+        EXPECT_EQ(probePictureFile(path), c.expected.size());
+        const auto img = readPictureFile(path);
+        ASSERT_TRUE(img);
+        EXPECT_EQ(img->format(), QImage::Format_ARGB32);
+        EXPECT_EQ(*img, c.expected);
+    }
+}
+
+TEST(Picture, PngHeadersAreCheckedBeforeDecoding) {
+    Scratch s;
+    const QByteArray good = pngOf(QImage(3, 2, QImage::Format_ARGB32));
+    QByteArray badCrc = good;
+    badCrc[badCrc.size() - 20] = char(badCrc[badCrc.size() - 20] ^ 0x55);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool probes; // what the header alone can tell
+    };
+    const QList<Case> cases = {
+        {"100000 x 100000 declared in a small file", pngHead(100000, 100000), false},
+        {"30000 x 30000 declared", pngHead(30000, 30000), false},
+        {"4 G x 1 declared", pngHead(0xFFFFFFFF, 1), false},
+        {"zero width", pngHead(0, 5), false},
+        {"8192 x 8192 at sixteen bits", pngHead(8192, 8192, 16), false},
+        {"header without pictures", pngHead(8192, 8192), true},
+        {"damaged picture data", badCrc, true},
+        {"cut in the header", good.left(20), false},
+        {"the signature alone", good.left(8), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(bool(probePng(c.bytes)), c.probes);
+        EXPECT_FALSE(readPng(c.bytes));
+        const QString path = s.write("hostile.png", c.bytes);
+        EXPECT_EQ(bool(probePictureFile(path)), c.probes);
+        EXPECT_FALSE(readPictureFile(path));
+    }
+}
+
+TEST(Picture, OnlyRegularFilesAreRead) {
+    Scratch s;
+    const QByteArray png = pngOf(QImage(3, 2, QImage::Format_ARGB32));
+    s.write("real.png", png);
+    QDir().mkpath(s.path("folder.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(s.path("fifo.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(s.path("real.png"), s.path("link.png")));
+    // A FIFO nobody writes to: reading it would wait for ever.
+    for (const char* name : {"folder.png", "fifo.png", "missing.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(probePictureFile(s.path(name)));
+        EXPECT_FALSE(readPictureFile(s.path(name)));
+        EXPECT_FALSE(probeBmpFile(s.path(name)));
+        EXPECT_FALSE(readBmpFile(s.path(name)));
+    }
+    EXPECT_EQ(probePictureFile(s.path("link.png")), QSize(3, 2));
 }
