@@ -110,7 +110,7 @@ SkinProblem Skin::imageUnreadable() const {
 }
 
 SkinProblem Skin::overBudget(qint64 pixels) const {
-    const auto millions = [](qint64 n) { return QString::number(double(n) / 1e6, 'f', 1); };
+    const auto millions = [](qint64 n) { return QString::number(double(n) / 1e6, 'f', n < 100'000'000 ? 1 : 0); };
     return problem(QStringLiteral("its pictures would take ") + millions(pixels) +
                    QStringLiteral(" million pixels, more than the ") + millions(SkinPixelBudget) +
                    QStringLiteral(" million a skin may use"));
