@@ -194,7 +194,7 @@ QString TarvelApp::window() {
     if (!m_window.isEmpty()) return m_window;
     waitUntil([&] {
         const QByteArray out =
-            m_session.run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid",
+            m_session.run(QStringLiteral("xdotool"), {"search", "--all", "--onlyvisible", "--pid",
                                                       QString::number(m_proc.processId()), "--name", "^Tarvel"});
         const QList<QByteArray> lines = out.trimmed().split('\n');
         if (!lines.isEmpty() && !lines.first().isEmpty()) m_window = QString::fromLatin1(lines.first());
@@ -228,8 +228,9 @@ QString TarvelApp::shapeInfo() {
 
 QStringList TarvelApp::messageBoxes() {
     QStringList boxes;
-    const QByteArray ids = m_session.run(
-        QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_proc.processId()), "--name", "^Tarvel$"});
+    const QByteArray ids =
+        m_session.run(QStringLiteral("xdotool"),
+                      {"search", "--all", "--pid", QString::number(m_proc.processId()), "--name", "^Tarvel$"});
     for (const QByteArray& id : ids.trimmed().split('\n')) {
         if (id.isEmpty()) continue;
         const QString w = QString::fromLatin1(id);
@@ -245,7 +246,7 @@ int TarvelApp::closeMessageBoxes(int quietMs, int timeoutMs) {
     QElapsedTimer total, quiet;
     total.start();
     quiet.start();
-    const QStringList mainWindow = {"search", "--onlyvisible", "--pid", QString::number(m_proc.processId()),
+    const QStringList mainWindow = {"search", "--all",   "--onlyvisible", "--pid", QString::number(m_proc.processId()),
                                     "--name", "^Tarvel "};
     auto shown = [&] { return !m_session.run(QStringLiteral("xdotool"), mainWindow).trimmed().isEmpty(); };
     while ((quiet.elapsed() < quietMs || !shown()) && total.elapsed() < timeoutMs && running()) {
