@@ -56,7 +56,7 @@ measure_program() {
         "$(echo "($t1 - $t0) * 100 / ($hz * 3)" | bc -l)"
 }
 
-# The hostile skins of the skin issue, each selected: how long until Tarvel refuses it (the message box shows),
+# Hostile skins, each selected: how long until Tarvel refuses it (the message box shows),
 # and the peak memory once the default skin stands in. The first line is the floor: a start with no bad skin.
 write_hostile_skin() {
     local dir=$1 kind=$2
