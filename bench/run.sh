@@ -56,6 +56,82 @@ measure_program() {
         "$(echo "($t1 - $t0) * 100 / ($hz * 3)" | bc -l)"
 }
 
+# Hostile skins, each selected: how long until Tarvel refuses it (the message box shows),
+# and the peak memory once the default skin stands in. The first line is the floor: a start with no bad skin.
+write_hostile_skin() {
+    local dir=$1 kind=$2
+    mkdir -p "$dir"
+    case $kind in
+    tiny) # a 58-byte 1 x 1 picture whose 24 buttons ask for 64 M pixels in each of three looks
+        printf '\x42\x4d\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0%b' \
+            '\0\0\0\0\x04\0\0\0\x13\x0b\0\0\x13\x0b\0\0\0\0\0\0\0\0\0\0\0\0\xff\0' >"$dir/skin.bmp"
+        printf '[General]\r\nName=Tiny\r\nTarvelVersion=1\r\n[Horizontal]\r\nImage=skin.bmp\r\n' >"$dir/skin.ini"
+        for section in "" HorizontalControlsDown HorizontalControlsOver; do
+            [ -n "$section" ] && printf '[%s]\r\n' "$section" >>"$dir/skin.ini"
+            for key in Close ColorSlideA ColorSlideB Menu FlipA FlipMinusA AngleA AngleMinusA LeftA RightA InA OutA \
+                FlipB FlipMinusB AngleB AngleMinusB LeftB RightB InB OutB MoveLeft MoveUp MoveRight MoveDown; do
+                printf '%sRect=-8000,-8000,8001,8001\r\n' "$key" >>"$dir/skin.ini"
+            done
+        done ;;
+    mono) # an 8 MB 1-bit picture of 8192 x 8192
+        { printf '\x42\x4d\x3e\0\x80\0\0\0\0\0\x3e\0\0\0\x28\0\0\0\0\x20\0\0\0\x20\0\0\x01\0\x01\0'
+          printf '\0\0\0\0\0\0\x80\0\x13\x0b\0\0\x13\x0b\0\0\x02\0\0\0\0\0\0\0\0\0\0\0\xff\xff\xff\0'
+          head -c 8388608 /dev/zero | tr '\0' 'U'; } >"$dir/skin.bmp"
+        printf '[General]\r\nName=Mono\r\nTarvelVersion=1\r\n[Horizontal]\r\nImage=skin.bmp\r\n' >"$dir/skin.ini" ;;
+    fifo) # a picture that is a FIFO nobody writes to
+        mkfifo "$dir/skin.bmp"
+        printf '[General]\r\nName=Fifo\r\nTarvelVersion=1\r\n[Horizontal]\r\nImage=skin.bmp\r\n' >"$dir/skin.ini" ;;
+    outside) # a picture outside the skin's folder
+        printf '[General]\r\nName=Outside\r\nTarvelVersion=1\r\n[Horizontal]\r\nImage=../../../elsewhere/x.bmp\r\n' \
+            >"$dir/skin.ini" ;;
+    esac
+}
+
+is_message_box() {
+    DISPLAY="$DISPLAY_NUM" xwininfo -id "$1" 2>/dev/null | grep -q IsViewable &&
+        DISPLAY="$DISPLAY_NUM" xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG
+}
+
+measure_hostile_skin() {
+    local kind=$1 scratch pid start box="" shown="" id
+    scratch=$(mktemp -d)
+    cp -r "$app"/. "$scratch"/
+    local selected="$scratch/default/default.ini"
+    if [ "$kind" != none ]; then
+        write_hostile_skin "$scratch/skins/$kind" "$kind"
+        selected="$scratch/skins/$kind/skin.ini"
+    fi
+    printf '[Options]\r\nFirstTime=0\r\nskinPath=%s\r\n' "$selected" >>"$scratch/Tarvel.ini"
+    start=$(date +%s%N)
+    HOME="$scratch" XDG_CONFIG_HOME="$scratch/.config" DISPLAY="$DISPLAY_NUM" "$scratch/tarvel" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 1000); do
+        for id in $(DISPLAY="$DISPLAY_NUM" xdotool search --all --pid "$pid" --name '^Tarvel$' 2>/dev/null); do
+            if [ -z "$box" ] && is_message_box "$id"; then
+                box=$((($(date +%s%N) - start) / 1000000))
+                DISPLAY="$DISPLAY_NUM" wmctrl -i -c "$(printf '0x%x' "$id")"
+            fi
+        done
+        if DISPLAY="$DISPLAY_NUM" xdotool search --all --onlyvisible --pid "$pid" --name '^Tarvel ' >/dev/null 2>&1; then
+            shown=$((($(date +%s%N) - start) / 1000000))
+            break
+        fi
+        sleep 0.01
+    done
+    sleep 0.5
+    local hwm
+    hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+    rm -rf "$scratch"
+    printf 'skin %-8s refused after %5s ms   instrument shown after %5s ms   peak memory %4d MB\n' "$kind" \
+        "${box:--}" "${shown:--}" $((hwm / 1024))
+}
+
+echo "== hostile skins, each selected, on 1920x1080"
+start_x 1920x1080
+for kind in none tiny mono fifo outside; do measure_hostile_skin "$kind"; done
+stop_x
+
 for size in "${sizes[@]}"; do
     echo "== virtual desktop $size"
     start_x "$size"

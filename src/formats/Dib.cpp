@@ -1,20 +1,19 @@
 #include "Dib.h"
 
 #include "LittleEndian.h"
+#include "RegularFile.h"
 
-#include <QFile>
-
+#include <array>
 #include <bit>
 #include <cstdint>
 
 namespace {
 
-constexpr qint64 MaxSide = 32768;
 constexpr qint64 MaxBmpFile = qint64(256) << 20;
 constexpr qint64 FileHeaderSize = 14;
 constexpr qint64 MaxInfoHeader = 124;
 
-enum : quint32 { BiRgb = 0, BiBitfields = 3, BiAlphaBitfields = 6 };
+enum : quint32 { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiAlphaBitfields = 6 };
 
 using le::put16;
 using le::put32;
@@ -55,6 +54,7 @@ struct Layout {
     qint64 maskOffset = 0;
     qint64 maskStride = 0;
     bool hasMask = false;
+    bool rle = false; // run-length coded: the pixels are a stream up to the end of the data
 };
 
 qint64 strideOf(qint64 width, int bpp) {
@@ -114,7 +114,8 @@ std::optional<Layout> parseLayout(const uchar* p, qint64 avail, qint64 total, qi
 
     if (l.bpp != 1 && l.bpp != 4 && l.bpp != 8 && l.bpp != 16 && l.bpp != 24 && l.bpp != 32) return std::nullopt;
     const bool bitfields = compression == BiBitfields || compression == BiAlphaBitfields;
-    if (compression != BiRgb && !(bitfields && (l.bpp == 16 || l.bpp == 32))) return std::nullopt;
+    l.rle = (compression == BiRle8 && l.bpp == 8) || (compression == BiRle4 && l.bpp == 4);
+    if (compression != BiRgb && !l.rle && !(bitfields && (l.bpp == 16 || l.bpp == 32))) return std::nullopt;
     if (!bitfields && l.bpp == 16) {
         l.masks[0] = 0x7C00;
         l.masks[1] = 0x03E0;
@@ -128,11 +129,13 @@ std::optional<Layout> parseLayout(const uchar* p, qint64 avail, qint64 total, qi
 
     l.topDown = height < 0;
     if (height < 0) height = -height; // 64-bit, so INT_MIN is fine
+    // Run-length pictures are always stored bottom-up, and no icon frame uses them.
+    if (l.rle && (l.topDown || iconMask)) return std::nullopt;
     if (iconMask) {
         if (l.topDown) return std::nullopt; // icon frames are bottom-up with the mask after the colours
         height /= 2;
     }
-    if (l.width < 1 || l.width > MaxSide || height < 1 || height > MaxSide) return std::nullopt;
+    if (l.width < 1 || l.width > MaxImageSide || height < 1 || height > MaxImageSide) return std::nullopt;
     if (l.width * height > MaxImagePixels) return std::nullopt;
     l.height = height;
 
@@ -150,6 +153,8 @@ std::optional<Layout> parseLayout(const uchar* p, qint64 avail, qint64 total, qi
     if (l.paletteOffset + l.paletteCount * l.paletteEntry > total) return std::nullopt;
 
     l.stride = strideOf(l.width, l.bpp);
+    // A stream holds at least its end-of-picture escape; the rest is checked as it is decoded.
+    if (l.rle) return l.pixelOffset + 2 <= total ? std::optional(l) : std::nullopt;
     if (l.pixelOffset + rowsBytes(l.stride, l.width, l.bpp, l.height) > total) return std::nullopt;
     if (iconMask) {
         l.maskOffset = l.pixelOffset + l.stride * l.height;
@@ -161,16 +166,109 @@ std::optional<Layout> parseLayout(const uchar* p, qint64 avail, qint64 total, qi
     return l;
 }
 
-std::optional<QImage> decodeLayout(const uchar* p, const Layout& l, bool iconMask) {
+using Palette = std::array<QRgb, 256>;
+
+Palette paletteOf(const uchar* p, const Layout& l) {
+    Palette palette;
+    palette.fill(0xFF000000);
+    for (qint64 i = 0; i < l.paletteCount; ++i) {
+        const uchar* e = p + l.paletteOffset + i * l.paletteEntry;
+        palette[size_t(i)] = qRgb(e[2], e[1], e[0]);
+    }
+    return palette;
+}
+
+// Where a run-length stream stands: the next byte to read, and the pixel it writes next (rows counted from the
+// bottom, as stored).
+struct RleCursor {
+    qint64 at = 0;
+    qint64 x = 0;
+    qint64 y = 0;
+};
+
+// How far a row of the stream may reach: to the end of the row's padding. ImageMagick codes the padding bytes of
+// each row as pixels; they are left out of the picture.
+qint64 rleRowEnd(const Layout& l) {
+    return l.stride * 8 / l.bpp;
+}
+
+// `count` pixels from the cursor on; the index of pixel k is index(k). False when they would leave the row or
+// the picture. Only checks when there is no image to write to.
+template <typename Index>
+bool putRun(const Layout& l, RleCursor& c, qint64 count, const Palette& palette, QImage* img, Index index) {
+    if (c.y >= l.height || c.x + count > rleRowEnd(l)) return false;
+    if (img) {
+        auto* row = reinterpret_cast<QRgb*>(img->scanLine(int(l.height - 1 - c.y)));
+        for (qint64 k = 0, x = c.x; k < count && x < l.width; ++k, ++x) row[x] = palette[index(k)];
+    }
+    c.x += count;
+    return true;
+}
+
+// A literal run of `count` pixels: their indexes follow, padded to an even number of bytes.
+bool putLiteral(const uchar* s, qint64 size, const Layout& l, RleCursor& c, qint64 count, const Palette& palette,
+                QImage* img) {
+    const bool nibbles = l.bpp == 4;
+    const qint64 bytes = nibbles ? (count + 1) / 2 : count;
+    if (c.at + bytes > size) return false;
+    const uchar* d = s + c.at;
+    const bool ok =
+        nibbles ? putRun(l, c, count, palette, img, [d](qint64 k) { return (d[k / 2] >> (k & 1 ? 0 : 4)) & 0x0F; })
+                : putRun(l, c, count, palette, img, [d](qint64 k) { return d[k]; });
+    c.at += bytes + (bytes & 1);
+    return ok;
+}
+
+// Decodes (or, without an image, only checks) a BI_RLE8 or BI_RLE4 stream: runs of one index (in RLE4 two
+// alternating ones), literal runs, and the end-of-line, end-of-picture and jump escapes. Anything that would
+// reach past a row (with its padding), past the top row or past the data fails the whole picture. Pixels the stream
+// jumps over keep the first palette colour, as they do in a fresh Windows bitmap.
+bool walkRle(const uchar* s, qint64 size, const Layout& l, const Palette& palette, QImage* img) {
+    RleCursor c;
+    while (c.at + 2 <= size) {
+        const int count = s[c.at], value = s[c.at + 1];
+        c.at += 2;
+        if (count > 0) {
+            const int hi = l.bpp == 4 ? value >> 4 : value, lo = l.bpp == 4 ? value & 0x0F : value;
+            if (!putRun(l, c, count, palette, img, [hi, lo](qint64 k) { return k & 1 ? lo : hi; })) return false;
+        } else if (value == 0) { // end of line
+            c.x = 0;
+            ++c.y;
+        } else if (value == 1) { // end of picture
+            return true;
+        } else if (value == 2) { // jump right and up
+            if (c.at + 2 > size) return false;
+            c.x += s[c.at];
+            c.y += s[c.at + 1];
+            c.at += 2;
+            if (c.x > rleRowEnd(l) || c.y >= l.height) return false;
+        } else if (!putLiteral(s, size, l, c, value, palette, img)) {
+            return false;
+        }
+    }
+    // A stream cut short fails, unless it already reached the end of the last row.
+    return c.y >= l.height || (c.y == l.height - 1 && c.x >= l.width);
+}
+
+// A run-length picture: the stream is checked through before the picture is made, so a small damaged file never
+// costs a picture of the size it declares.
+std::optional<QImage> decodeRle(const uchar* p, qint64 total, const Layout& l) {
+    const Palette palette = paletteOf(p, l);
+    const uchar* stream = p + l.pixelOffset;
+    if (!walkRle(stream, total - l.pixelOffset, l, palette, nullptr)) return std::nullopt;
+    QImage img(int(l.width), int(l.height), QImage::Format_ARGB32);
+    if (img.isNull()) return std::nullopt;
+    img.fill(palette[0]);
+    walkRle(stream, total - l.pixelOffset, l, palette, &img);
+    return img;
+}
+
+std::optional<QImage> decodeLayout(const uchar* p, qint64 total, const Layout& l, bool iconMask) {
+    if (l.rle) return decodeRle(p, total, l);
     QImage img(int(l.width), int(l.height), QImage::Format_ARGB32);
     if (img.isNull()) return std::nullopt;
 
-    QRgb palette[256];
-    for (QRgb& c : palette) c = 0xFF000000;
-    for (qint64 i = 0; i < l.paletteCount; ++i) {
-        const uchar* e = p + l.paletteOffset + i * l.paletteEntry;
-        palette[i] = qRgb(e[2], e[1], e[0]);
-    }
+    const Palette palette = paletteOf(p, l);
     const Channel r(l.masks[0]), g(l.masks[1]), b(l.masks[2]), a(l.masks[3]);
     const bool hasAlpha = l.bpp == 32 && l.masks[3] != 0;
     bool anyAlpha = false;
@@ -229,6 +327,11 @@ std::optional<QImage> decodeLayout(const uchar* p, const Layout& l, bool iconMas
     return img;
 }
 
+// Whether the pixels decode: always for uncompressed ones, whose size is checked with the headers.
+bool streamIsSound(const uchar* p, qint64 total, const Layout& l) {
+    return !l.rle || walkRle(p + l.pixelOffset, total - l.pixelOffset, l, paletteOf(p, l), nullptr);
+}
+
 const uchar* bytes(const QByteArray& data) {
     return reinterpret_cast<const uchar*>(data.constData());
 }
@@ -248,37 +351,38 @@ std::optional<Layout> parseBmp(const QByteArray& head, qint64 total) {
 std::optional<QImage> decodeDib(const QByteArray& data, bool iconMask) {
     const auto layout = parseLayout(bytes(data), data.size(), data.size(), 0, -1, iconMask);
     if (!layout) return std::nullopt;
-    return decodeLayout(bytes(data), *layout, iconMask);
+    return decodeLayout(bytes(data), data.size(), *layout, iconMask);
 }
 
 std::optional<QSize> probeDib(const QByteArray& data, bool iconMask) {
     const auto layout = parseLayout(bytes(data), data.size(), data.size(), 0, -1, iconMask);
-    if (!layout) return std::nullopt;
+    if (!layout || !streamIsSound(bytes(data), data.size(), *layout)) return std::nullopt;
     return QSize(int(layout->width), int(layout->height));
 }
 
 std::optional<QImage> readBmp(const QByteArray& data) {
     const auto layout = parseBmp(data, data.size());
     if (!layout) return std::nullopt;
-    return decodeLayout(bytes(data), *layout, false);
+    return decodeLayout(bytes(data), data.size(), *layout, false);
 }
 
 std::optional<QImage> readBmpFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    if (file.size() > MaxBmpFile) return std::nullopt;
-    return readBmp(file.read(MaxBmpFile));
+    const auto data = readRegularFile(path, MaxBmpFile);
+    if (!data) return std::nullopt;
+    return readBmp(*data);
 }
 
 std::optional<QSize> probeBmpFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const qint64 size = file.size();
-    if (size > MaxBmpFile) return std::nullopt;
     // The headers and the bit masks that may follow them; the pixels are only checked to be there.
-    const QByteArray head = file.read(FileHeaderSize + MaxInfoHeader + 16);
-    const auto layout = parseBmp(head, size);
+    const auto head = readFileHead(path, FileHeaderSize + MaxInfoHeader + 16, MaxBmpFile);
+    if (!head) return std::nullopt;
+    const auto layout = parseBmp(head->bytes, head->size);
     if (!layout) return std::nullopt;
+    if (layout->rle) {
+        // Whether a run-length stream decodes is known only from the whole stream.
+        const auto data = readRegularFile(path, MaxBmpFile);
+        if (!data || !streamIsSound(bytes(*data), data->size(), *layout)) return std::nullopt;
+    }
     return QSize(int(layout->width), int(layout->height));
 }
 

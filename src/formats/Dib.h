@@ -11,12 +11,14 @@
 // No picture of the program comes near this many pixels (256 MB as ARGB32); anything larger is refused, by
 // the readers and by every bitmap built from what they read.
 inline constexpr qint64 MaxImagePixels = qint64(1) << 26;
+// Nor is any side longer than this.
+inline constexpr qint64 MaxImageSide = 32768;
 
 // Decodes a DIB (BITMAPINFOHEADER or a later version, palette, pixels) starting at data[0].
 // `iconMask`: the stored height is twice the picture's and an AND mask follows the colour pixels (cursor
-// and icon frames). Bit depths 1, 4, 8, 16, 24 and 32; BI_RGB and BI_BITFIELDS. 32-bit pixels keep their
-// alpha when any pixel has a non-zero alpha, and are opaque otherwise. Sizes are checked against the data
-// before anything is allocated.
+// and icon frames). Bit depths 1, 4, 8, 16, 24 and 32; BI_RGB, BI_BITFIELDS, and BI_RLE8 and BI_RLE4 for
+// pictures. 32-bit pixels keep their alpha when any pixel has a non-zero alpha, and are opaque otherwise. Sizes
+// are checked against the data before anything is allocated.
 std::optional<QImage> decodeDib(const QByteArray& data, bool iconMask);
 // The picture size decodeDib would give (without the doubling of icon frames), or nothing where it would fail
 // on the headers or the data size.
@@ -25,7 +27,8 @@ std::optional<QSize> probeDib(const QByteArray& data, bool iconMask);
 // A whole BMP file ("BM" header, then a DIB). Nothing else is accepted.
 std::optional<QImage> readBmp(const QByteArray& data);
 std::optional<QImage> readBmpFile(const QString& path);
-// Only the size, read from the headers, with the same checks as readBmp.
+// Only the size, read from the headers, with the same checks as readBmp (a run-length stream is read through to
+// know that it decodes). Only regular files are read: see readRegularFile.
 std::optional<QSize> probeBmpFile(const QString& path);
 
 // Writes a BMP file: 32 bits per pixel with alpha (BITMAPV5HEADER) or 24 bits without.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPixmap>
@@ -175,6 +176,9 @@ QImage QtPlatform::grabScreen(const QRect& screenRect) {
 }
 
 void QtPlatform::messageBox(const QString& text, const QString& caption, MessageIcon icon) {
+    // Warnings reach a terminal too, where one started the program.
+    if (icon == MessageIcon::Warning || icon == MessageIcon::Error)
+        qWarning().noquote() << caption + QStringLiteral(": ") + text.simplified();
     QMessageBox box;
     box.setWindowTitle(caption);
     box.setText(text);

@@ -105,9 +105,11 @@ void InstrumentScene::clear() {
     m_axisAligned = false;
 }
 
-RotatedLayer& InstrumentScene::addPicture(const Rect& rect, const Bitmap& picture, Filter filter) {
+RotatedLayer& InstrumentScene::addPicture(const Rect& rect, const Picture& picture, Filter filter) {
     auto& l = m_compositor.layers().add<RotatedLayer>();
-    cutOut(rect, picture, l.bitmap());
+    // Keyed in the cut-out rather than in a copy of the whole picture: one picture for the skin, not three.
+    cutOut(rect, picture.pixels, l.bitmap());
+    keyColorToTransparent(l.bitmap(), picture.key, picture.bleed);
     l.bitmap().drawMode = DrawMode::Blend;
     l.bitmap().filter = filter;
     l.setOpaqueHitsOnly(true);
@@ -115,11 +117,18 @@ RotatedLayer& InstrumentScene::addPicture(const Rect& rect, const Bitmap& pictur
     return l;
 }
 
-void InstrumentScene::build(const Skin& skin, const QImage& image, const SceneSettings& settings) {
+qint64 InstrumentScene::pixelsFor(const Skin& skin, const QImage& image, const SceneSettings& settings) {
+    const qint64 bars = settings.showColorBars
+                            ? 2 * qint64(std::max(settings.maxSlideLength, 1)) * barHeight(settings.thinColorBars)
+                            : 0;
+    return qint64(image.width()) * image.height() + skin.layerPixels() + bars;
+}
+
+bool InstrumentScene::build(const Skin& skin, const QImage& image, const SceneSettings& settings) {
     clear();
     m_settings = settings;
     for (ButtonId b : allButtons()) m_mounts[size_t(b)] = skin.button(b).mount;
-    if (image.isNull()) return;
+    if (image.isNull() || pixelsFor(skin, image, settings) > SkinPixelBudget) return false;
     const QualityFilters filters = filtersFor(settings.quality);
 
     if (settings.quality == Quality::HighSmooth) {
@@ -130,11 +139,9 @@ void InstrumentScene::build(const Skin& skin, const QImage& image, const SceneSe
     }
 
     const quint32 trans = Skin::colorToPixel(skin.transColor);
-    Bitmap picture, buttonPicture;
-    picture.assign(image);
-    buttonPicture.assign(image);
-    keyColorToTransparent(picture, trans, Skin::colorToPixel(skin.bleedColor));
-    keyColorToTransparent(buttonPicture, trans, Skin::colorToPixel(skin.buttonBleedColor));
+    Picture picture{Bitmap(), trans, Skin::colorToPixel(skin.bleedColor)};
+    picture.pixels.assign(image);
+    const Picture buttonPicture{picture.pixels, trans, Skin::colorToPixel(skin.buttonBleedColor)};
 
     m_base = &addPicture(skin.baseRect, picture, Filter::Nearest);
     m_base->setPivot(QPointF(skin.baseCenter.x() - skin.baseRect.left, skin.baseCenter.y() - skin.baseRect.top));
@@ -150,9 +157,10 @@ void InstrumentScene::build(const Skin& skin, const QImage& image, const SceneSe
 
     m_veil = &m_compositor.layers().add<VeilLayer>(VeilColor);
     m_veil->setVisible(false);
+    return true;
 }
 
-void InstrumentScene::buildButtons(const Skin& skin, const Bitmap& picture, Mount mount) {
+void InstrumentScene::buildButtons(const Skin& skin, const Picture& picture, Mount mount) {
     const QualityFilters filters = filtersFor(m_settings.quality);
     for (ButtonId b : allButtons()) {
         const SkinElement& e = skin.button(b);

@@ -31,8 +31,11 @@ struct SceneSettings {
 // colour bar, slide B likewise, and the veil. The stack owns the layers; the handles here are theirs.
 class InstrumentScene {
 public:
-    // Builds the layers from the skin's image `picture` (as read). Nothing is built from an empty picture.
-    void build(const Skin& skin, const QImage& picture, const SceneSettings& settings);
+    // Builds the layers from the skin's image `picture` (as read). False, with nothing built, for an empty picture
+    // or for layers that would take more than the skin pixel budget.
+    bool build(const Skin& skin, const QImage& picture, const SceneSettings& settings);
+    // The pixels the layer set takes: the picture, every cut-out and the colour bars.
+    static qint64 pixelsFor(const Skin& skin, const QImage& picture, const SceneSettings& settings);
     bool hasLayers() const { return m_compositor.layers().count() > 0; }
     void clear();
 
@@ -69,8 +72,13 @@ public:
     static constexpr quint32 VeilColor = 0x50808080u;
 
 private:
-    RotatedLayer& addPicture(const Rect& rect, const Bitmap& picture, Filter filter);
-    void buildButtons(const Skin& skin, const Bitmap& picture, Mount mount);
+    // The skin's picture with the colour that stands for transparency and what it becomes in the cut-outs.
+    struct Picture {
+        Bitmap pixels;
+        quint32 key = 0, bleed = 0;
+    };
+    RotatedLayer& addPicture(const Rect& rect, const Picture& picture, Filter filter);
+    void buildButtons(const Skin& skin, const Picture& picture, Mount mount);
     void buildReadout(const Skin& skin);
     RotatedLayer& addColorBar();
     void placeSlide(Skin& skin, RotatedLayer* slide, RotatedLayer* bar, float length, float angle, quint32 color,

@@ -1,11 +1,12 @@
 #include "Skin.h"
 
-#include "core/AppInfo.h"
-#include "formats/Dib.h"
 #include "formats/IniDocument.h"
+#include "formats/Picture.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,11 +34,22 @@ quint32 colorAt(const QStringList& list, qint32& index) {
     return list.isEmpty() ? 0 : Skin::hexToColor(list[index]);
 }
 
-QString versionMessage(const QString& name, qint32 version) {
-    const QString v = QString::number(version);
-    return QStringLiteral("The skin \"") + name + QStringLiteral("\" is made for version ") + v +
-           QStringLiteral(" of the Tarvel.\r\n\r\nEither remove this skin or obtain version ") + v +
-           QStringLiteral(" of the Tarvel from ") + QString::fromLatin1(MakerHost);
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+qint64 area(const Rect& r) {
+    const qint64 w = qint64(r.right) - r.left, h = qint64(r.bottom) - r.top;
+    if (w <= 0 || h <= 0) return 0;
+    // Each side fits 33 bits, so the product cannot overflow; saturating keeps the sums from doing so.
+    return std::min(w * h, SkinPixelBudget + 1);
+}
+
+// Whether a path taken from a skin leaves the folder it is relative to before anything is looked up.
+bool leavesFolder(const QString& name) {
+    QString rel = name;
+    rel.replace('\\', '/');
+    return rel.startsWith('/') || rel.split('/').contains(QStringLiteral(".."));
 }
 
 } // namespace
@@ -70,9 +82,8 @@ QString resolveSkinFile(const QString& folder, const QString& name) {
     return dir;
 }
 
-QString Skin::unrecoverableMessage(const QString& skinName) {
-    return QStringLiteral("There is an unrecoverable problem with the skin \"") + skinName +
-           QStringLiteral("\".\r\n\r\nPlease remove this skin to fix this error.");
+QString skinFolder(const QString& fileName) {
+    return QDir::toNativeSeparators(QFileInfo(fileName).absolutePath());
 }
 
 quint32 Skin::hexToColor(const QString& text) {
@@ -86,7 +97,31 @@ quint32 Skin::colorToPixel(quint32 c) {
 }
 
 std::optional<QImage> Skin::readImage() const {
-    return readBmpFile(image);
+    return readPictureFile(image);
+}
+
+SkinProblem Skin::problem(const QString& reason) const {
+    return {SkinProblem::Kind::LeftOut, name, skinFolder(fileName), reason};
+}
+
+SkinProblem Skin::imageUnreadable() const {
+    return problem(QStringLiteral("its image ") + quoted(QFileInfo(image).fileName()) +
+                   QStringLiteral(" cannot be read: it is not a BMP or PNG picture, or it is damaged or too large"));
+}
+
+SkinProblem Skin::overBudget(qint64 pixels) const {
+    const auto millions = [](qint64 n) { return QString::number(double(n) / 1e6, 'f', n < 100'000'000 ? 1 : 0); };
+    return problem(QStringLiteral("its pictures would take ") + millions(pixels) +
+                   QStringLiteral(" million pixels, more than the ") + millions(SkinPixelBudget) +
+                   QStringLiteral(" million a skin may use"));
+}
+
+qint64 Skin::layerPixels() const {
+    qint64 sum = area(baseRect) + 2 * area(slideRect) + area(sizeRect.slot(Slot::Layout));
+    for (const SkinElement& e : buttons)
+        if (!e.slot(Slot::Layout).isAllZero())
+            sum += area(e.slot(Slot::Normal)) + area(e.slot(Slot::Down)) + area(e.slot(Slot::Over));
+    return sum;
 }
 
 quint32 Skin::slideAColor() {
@@ -114,38 +149,67 @@ QPoint Skin::textToPoint(const QString& text) const {
 }
 
 std::optional<Skin> Skin::load(const QString& fileName, QList<SkinProblem>& problems) {
-    IniDocument ini;
-    if (!ini.load(fileName) && QFileInfo::exists(fileName)) {
-        problems.append({SkinProblem::Kind::Unreadable, UnreadableMessage});
-        return std::nullopt;
-    }
     Skin skin;
     skin.fileName = fileName;
-    skin.name = ini.readString(General, QStringLiteral("Name"), QStringLiteral("unnamed"));
-    skin.author = ini.readString(General, QStringLiteral("Author"), QStringLiteral("unknown"));
-    skin.description = ini.readString(General, QStringLiteral("Description"), QString());
-    skin.contact = ini.readString(General, QStringLiteral("Contact"), QString());
-    skin.site = ini.readString(General, QStringLiteral("Site"), QString());
-    skin.version = ini.readInteger(General, QStringLiteral("Version"), 1);
-    skin.tarvelVersion = ini.readInteger(General, QStringLiteral("TarvelVersion"), 2);
-    if (skin.tarvelVersion > 1)
-        problems.append({SkinProblem::Kind::WrongVersion, versionMessage(skin.name, skin.tarvelVersion)});
-
+    skin.name = QFileInfo(skinFolder(fileName)).fileName();
+    const QFileInfo description(fileName);
+    IniDocument ini;
+    // Only a regular file is opened: a FIFO would wait for a writer for ever.
+    if (!description.exists() || !description.isFile() || !ini.load(fileName)) {
+        const QString what = description.exists() ? QStringLiteral(" cannot be read") : QStringLiteral(" is missing");
+        problems.append(skin.problem(QStringLiteral("its description ") + quoted(description.fileName()) + what));
+        return std::nullopt;
+    }
+    skin.readGeneral(ini);
     skin.readColors(ini);
-
-    QString folder = QFileInfo(fileName).path();
-    if (!folder.endsWith('/')) folder += '/';
     const QString imageName = ini.readString(Horizontal, QStringLiteral("Image"), QString());
-    skin.image = resolveSkinFile(folder, imageName);
-    const auto size = imageName.isEmpty() ? std::nullopt : probeBmpFile(skin.image);
-    if (size) {
-        skin.imageWidth = size->width();
-        skin.imageHeight = size->height();
-    } else {
-        problems.append({SkinProblem::Kind::Unrecoverable, unrecoverableMessage(skin.name)});
+    if (const auto fault = skin.placeImage(imageName)) {
+        problems.append(skin.problem(*fault));
+        return std::nullopt;
     }
     skin.readLayout(ini);
+    const qint64 pixels = qint64(skin.imageWidth) * skin.imageHeight + skin.layerPixels() + ColorBarAllowance;
+    if (pixels > SkinPixelBudget) {
+        problems.append(skin.overBudget(pixels));
+        return std::nullopt;
+    }
+    if (skin.tarvelVersion > 1) {
+        SkinProblem p = skin.problem({}).as(SkinProblem::Kind::WrongVersion);
+        p.version = skin.tarvelVersion;
+        problems.append(p);
+    }
     return skin;
+}
+
+void Skin::readGeneral(const IniDocument& ini) {
+    name = ini.readString(General, QStringLiteral("Name"), QStringLiteral("unnamed"));
+    author = ini.readString(General, QStringLiteral("Author"), QStringLiteral("unknown"));
+    description = ini.readString(General, QStringLiteral("Description"), QString());
+    contact = ini.readString(General, QStringLiteral("Contact"), QString());
+    site = ini.readString(General, QStringLiteral("Site"), QString());
+    version = ini.readInteger(General, QStringLiteral("Version"), 1);
+    tarvelVersion = ini.readInteger(General, QStringLiteral("TarvelVersion"), 2);
+}
+
+std::optional<QString> Skin::placeImage(const QString& imageName) {
+    if (imageName.trimmed().isEmpty()) return QStringLiteral("it names no image");
+    const QString named = QStringLiteral("its image ") + quoted(imageName);
+    const QString outside = named + QStringLiteral(" lies outside the skin's folder");
+    if (leavesFolder(imageName)) return outside;
+    QString folder = QFileInfo(fileName).path();
+    if (!folder.endsWith('/')) folder += '/';
+    image = resolveSkinFile(folder, imageName);
+    // Links are followed to where they lead, which must still be inside the folder.
+    const QFileInfo file(image);
+    if (!file.exists()) return named + QStringLiteral(" is missing");
+    if (!file.canonicalFilePath().startsWith(QFileInfo(folder).canonicalFilePath() + '/')) return outside;
+    // Never a folder, and never a FIFO or a device, which could block the reader.
+    if (!file.isFile()) return named + QStringLiteral(" is not a file");
+    const auto size = probePictureFile(image);
+    if (!size) return imageUnreadable().reason;
+    imageWidth = size->width();
+    imageHeight = size->height();
+    return std::nullopt;
 }
 
 void Skin::readColors(const IniDocument& ini) {

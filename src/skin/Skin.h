@@ -12,15 +12,25 @@
 #include "ButtonId.h"
 #include "SkinElement.h"
 #include "SkinProblem.h"
+#include "core/Options.h"
 #include "core/Rect.h"
 
 class IniDocument;
 
+// Every pixel a skin's pictures may take together: its image as decoded and every layer cut from it (the base,
+// both slides, the read-out, three looks of each button) with the colour bars. A skin that asks for more is
+// refused, rather than let one small file take gigabytes.
+inline constexpr qint64 SkinPixelBudget = 64'000'000;
+// The most the two colour bars can take: the longest slide the options allow, at the thick bars' five rows.
+inline constexpr qint64 ColorBarAllowance = 2 * qint64(Options::MaxSlideLengthLimit) * 5;
+
 // One skin: its INI description and the size of its image, as read. Colours are 0x00BBGGRR values.
 class Skin {
 public:
-    // Reads the description at `fileName`, adding what is wrong with it to `problems`. Nothing when the file
-    // exists but cannot be read at all; otherwise a usable skin, however damaged.
+    // Reads the description at `fileName`. Nothing when the skin cannot be used: its description cannot be read,
+    // its image is missing, outside its folder, not a picture that can be read, or its pictures are over the
+    // budget; `problems` then ends with why (a LeftOut problem). Otherwise a skin, however odd its values, and
+    // `problems` gets what is wrong with it all the same (its version).
     static std::optional<Skin> load(const QString& fileName, QList<SkinProblem>& problems);
 
     // The colour of each slide's bar; an index outside the list starts it again from the first colour.
@@ -34,8 +44,15 @@ public:
     // 0x00BBGGRR to an opaque pixel 0xFFRRGGBB.
     static quint32 colorToPixel(quint32 color);
 
-    // The skin's picture as its file holds it; nothing when it cannot be read.
+    // The skin's picture as its file holds it (BMP or PNG); nothing when it cannot be read.
     std::optional<QImage> readImage() const;
+    // Why the picture could not be made, as a problem of this skin.
+    SkinProblem imageUnreadable() const;
+    SkinProblem overBudget(qint64 pixels) const;
+
+    // The pixels of every layer cut from the picture: base, both slides, read-out and each built button's looks.
+    // Saturates beyond the budget.
+    qint64 layerPixels() const;
 
     const SkinElement& button(ButtonId b) const { return buttons[size_t(b)]; }
     SkinElement& button(ButtonId b) { return buttons[size_t(b)]; }
@@ -58,12 +75,12 @@ public:
     SkinElement sizeRect; // the read-out box
     std::array<SkinElement, ButtonCount> buttons;
 
-    static inline const QString UnreadableMessage = QStringLiteral("There is a problem with one of the skins.");
-    // What the user is told when a skin's image cannot be used.
-    static QString unrecoverableMessage(const QString& skinName);
-
 private:
     Skin() = default;
+    void readGeneral(const IniDocument& ini);
+    // Finds the image beside the description and reads its size; what is wrong when it cannot be used.
+    std::optional<QString> placeImage(const QString& imageName);
+    SkinProblem problem(const QString& reason) const;
     void readColors(const IniDocument& ini);
     void readLayout(const IniDocument& ini);
     Rect textToRect(const QString& text) const;
@@ -72,3 +89,5 @@ private:
 
 // A file in `folder` by a name written on another system: "\" separators and any letter case.
 QString resolveSkinFile(const QString& folder, const QString& name);
+// The folder of a skin's description, as the user would look for it.
+QString skinFolder(const QString& fileName);

@@ -2,16 +2,29 @@
 
 #include <QString>
 
-// Something wrong with a skin, for the user interface to report. Loading always goes on; what the program
-// does about a problem is the caller's decision.
+// Something wrong with a skin, for the user interface to report. The catalogue decides what the program does
+// about it, and the kind says which: whether the skin is used, left out, stood in for, or nothing can be shown.
 struct SkinProblem {
     enum class Kind {
         WrongVersion,  // made for another version of the program; the skin is used all the same
-        Unreadable,    // the description cannot be read; the skin is left out
-        Unrecoverable, // the image cannot be used; the instrument cannot be drawn from this skin
+        LeftOut,       // the skin cannot be used and is not offered
+        FallBack,      // the selected skin cannot be used; the default skin stands in for it
+        Unrecoverable, // the default skin cannot be used either: the instrument cannot be drawn
     };
-    Kind kind;
-    QString message;
+    Kind kind = Kind::LeftOut;
+    QString skinName;
+    QString folder;     // where the skin lies, as the user would look for it
+    QString reason;     // what is wrong, as a clause: its image "x.bmp" is missing
+    qint32 version = 0; // the version a skin of the wrong version asks for
+
+    // The same problem with another consequence.
+    SkinProblem as(Kind other) const {
+        SkinProblem p = *this;
+        p.kind = other;
+        return p;
+    }
+    // The text the user is shown: one box says everything about one skin.
+    QString message() const;
 
     bool operator==(const SkinProblem&) const = default;
 };

@@ -163,7 +163,12 @@ void AppController::rebuildCatalogue() {
 void AppController::reportSkinProblems() {
     for (const SkinProblem& p : m_skins->takeProblems()) {
         const bool fatal = p.kind == SkinProblem::Kind::Unrecoverable;
-        platform().messageBox(p.message, QStringLiteral("Tarvel"), fatal ? MessageIcon::Error : MessageIcon::Warning);
+        const QString text = p.message();
+        // A catalogue built again finds the same problems; each is told once while the program runs.
+        if (!m_toldSkinProblems.contains(text)) {
+            m_toldSkinProblems.insert(text);
+            platform().messageBox(text, QStringLiteral("Tarvel"), fatal ? MessageIcon::Error : MessageIcon::Warning);
+        }
         if (fatal) platform().requestQuit();
     }
 }
@@ -229,21 +234,25 @@ SceneSettings AppController::sceneSettings() const {
 }
 
 void AppController::applySkin() {
-    Skin* skin = m_skins ? m_skins->skin() : nullptr;
-    const QImage image = skin ? skin->readImage().value_or(QImage()) : QImage();
-    if (!skin || image.isNull()) {
-        // Nothing to show: a window nobody can see must not stay behind.
-        m_scene.clear();
-        platform().messageBox(Skin::unrecoverableMessage(skin ? skin->name : QString()), QStringLiteral("Tarvel"),
-                              MessageIcon::Error);
-        platform().requestQuit();
-        return;
+    // A skin whose picture cannot be made gives way to the default skin, and that to nothing.
+    while (Skin* skin = m_skins ? m_skins->skin() : nullptr) {
+        const std::optional<QImage> image = skin->readImage();
+        if (image && buildScene(*skin, *image)) return;
+        m_skins->dropSelected(image ? skin->overBudget(InstrumentScene::pixelsFor(*skin, *image, sceneSettings()))
+                                    : skin->imageUnreadable());
+        reportSkinProblems();
     }
+    // Nothing to show: a window nobody can see must not stay behind.
+    m_scene.clear();
+    platform().requestQuit();
+}
+
+bool AppController::buildScene(Skin& skin, const QImage& image) {
     if (m_options->showColorBars) {
-        skin->slideAColorIndex = m_options->slideAColor;
-        skin->slideBColorIndex = m_options->slideBColor;
+        skin.slideAColorIndex = m_options->slideAColor;
+        skin.slideBColorIndex = m_options->slideBColor;
     }
-    m_scene.build(*skin, image, sceneSettings());
+    if (!m_scene.build(skin, image, sceneSettings())) return false;
     followSkinGeometry();
     if (m_scene.backdrop()) {
         // What was remembered belongs to another look; the desktop is taken afresh with the instrument hidden.
@@ -255,6 +264,7 @@ void AppController::applySkin() {
         }
     }
     m_state.needsFrame = true;
+    return true;
 }
 
 void AppController::cycleSlideColor(Slide slide) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -51,8 +52,12 @@ public:
     CloseAction closeAction() const { return m_closeAction; }
     bool startsHidden() const { return m_startHidden; }
 
-    // The layer set again from the selected skin and the options.
+    // The layer set again from the selected skin and the options. A skin whose picture cannot be made gives way to
+    // the default skin, and when that fails too the program ends.
     void applySkin();
+    // Tells what the skin catalogue found wrong since it was last asked, each problem once while the program runs,
+    // and ends the program when no skin can be shown.
+    void reportSkinProblems();
     void cycleSlideColor(Slide slide);
     void centerOnScreen();
 
@@ -109,7 +114,7 @@ private:
     void loadModels();
     void placeOnFirstMonitor();
     void loadSkins();
-    void reportSkinProblems();
+    bool buildScene(Skin& skin, const QImage& image);
     void connectInput();
     void onCloseRequested();
     void popUpMenu(QPoint windowPos);
@@ -154,6 +159,7 @@ private:
     QTimer m_startTimer;
     QTimer m_backdropTimer;
 
+    QSet<QString> m_toldSkinProblems;
     bool m_inIdle = false;
     int m_framesRendered = 0;
     QString m_title;

@@ -230,6 +230,54 @@ QString TarvelApp::shapeInfo() {
     return QString::fromLocal8Bit(m_session.run(QStringLiteral("xwininfo"), {"-shape", "-id", window()}));
 }
 
+QStringList TarvelApp::messageBoxes() {
+    QStringList boxes;
+    const QByteArray ids =
+        m_session.run(QStringLiteral("xdotool"),
+                      {"search", "--all", "--pid", QString::number(m_proc.processId()), "--name", "^Tarvel$"});
+    for (const QByteArray& id : ids.trimmed().split('\n')) {
+        if (id.isEmpty()) continue;
+        const QString w = QString::fromLatin1(id);
+        if (m_session.run(QStringLiteral("xwininfo"), {"-id", w}).contains("IsViewable") &&
+            m_session.run(QStringLiteral("xprop"), {"-id", w, "_NET_WM_WINDOW_TYPE"}).contains("DIALOG"))
+            boxes << w;
+    }
+    return boxes;
+}
+
+int TarvelApp::closeMessageBoxes(int quietMs, int timeoutMs) {
+    int closed = 0;
+    QElapsedTimer total, quiet;
+    total.start();
+    quiet.start();
+    const QStringList mainWindow = {"search", "--all",   "--onlyvisible", "--pid", QString::number(m_proc.processId()),
+                                    "--name", "^Tarvel "};
+    auto shown = [&] { return !m_session.run(QStringLiteral("xdotool"), mainWindow).trimmed().isEmpty(); };
+    while ((quiet.elapsed() < quietMs || !shown()) && total.elapsed() < timeoutMs && running()) {
+        const QStringList boxes = messageBoxes();
+        for (const QString& box : boxes) {
+            m_session.run(QStringLiteral("wmctrl"), {"-i", "-c", box});
+            // Gone before the next look, so one box is not counted twice.
+            waitUntil(
+                [&] {
+                    return !m_session.run(QStringLiteral("xwininfo"), {"-id", box}).contains("IsViewable");
+                },
+                3000);
+            ++closed;
+            quiet.restart();
+        }
+        QThread::msleep(50);
+    }
+    return closed;
+}
+
+QString TarvelApp::errorOutput() {
+    m_proc.setReadChannel(QProcess::StandardError);
+    while (m_proc.waitForReadyRead(100)) m_errors += QString::fromLocal8Bit(m_proc.readAllStandardError());
+    m_errors += QString::fromLocal8Bit(m_proc.readAllStandardError());
+    return m_errors;
+}
+
 QByteArray installedIniWith(const QByteArray& lines) {
     IniDocument shipped(QStringLiteral(TARVEL_APP_DIR "/Tarvel.ini"));
     IniDocument extra;

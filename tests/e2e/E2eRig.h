@@ -62,6 +62,14 @@ public:
     QString stderrText() { return QString::fromLocal8Bit(m_proc.readAllStandardError()); }
     QRect geometry();    // from xwininfo
     QString shapeInfo(); // xwininfo -shape
+    // The message boxes the program shows now: its mapped dialog windows (the main window is no dialog, though
+    // it too is called "Tarvel" until its first frame).
+    QStringList messageBoxes();
+    // Closes each message box as it comes, until the main window shows and no box has come for `quietMs`; how
+    // many there were.
+    int closeMessageBoxes(int quietMs = 1000, int timeoutMs = 20000);
+    // All the program wrote to its standard error so far.
+    QString errorOutput();
 
 private:
     X11Session& m_session;
@@ -70,6 +78,7 @@ private:
     QProcessEnvironment m_env;
     QProcess m_proc;
     QString m_window;
+    QString m_errors;
 };
 
 // The installed Tarvel.ini (with its units) with the given lines added to or replacing those of [Options]

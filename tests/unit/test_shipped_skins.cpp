@@ -196,7 +196,7 @@ TEST(ShippedSkins, LoadWithoutAnyMessage) {
         QList<SkinProblem> problems;
         const auto skin = Skin::load(s.path, problems);
         ASSERT_TRUE(skin);
-        EXPECT_TRUE(problems.isEmpty()) << problems.first().message.toStdString();
+        EXPECT_TRUE(problems.isEmpty()) << problems.first().message().toStdString();
         EXPECT_EQ(skin->imageWidth, s.image.width());
         EXPECT_EQ(skin->imageHeight, s.image.height());
     }

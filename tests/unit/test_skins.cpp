@@ -1,12 +1,16 @@
+#include "PaletteBmp.h"
 #include "Scratch.h"
 #include "formats/Dib.h"
 #include "skin/Skin.h"
 #include "skin/SkinCatalog.h"
 #include "skin/SkinElement.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,7 +92,6 @@ TEST(Skin, MinimalSkinLoadsSilentlyWithWholeImageDefaults) {
     QList<SkinProblem> problems;
     Skin skin = *Skin::load(writeSkin(s, "min", Silent), problems);
     EXPECT_TRUE(problems.isEmpty());
-    EXPECT_FALSE(problems.contains({SkinProblem::Kind::Unrecoverable, Skin::unrecoverableMessage(skin.name)}));
     EXPECT_EQ(skin.name, "unnamed");
     EXPECT_EQ(skin.author, "unknown");
     EXPECT_EQ(skin.imageWidth, 300);
@@ -175,45 +178,148 @@ TEST(Skin, ColoursConvertByPairsAndListIndexesRecover) {
     EXPECT_EQ(skin.slideBColors.size(), 5); // an empty list still gives colours
 }
 
-TEST(Skin, VersionAndBrokenImageMessages) {
-    {
-        Scratch s;
-        QList<SkinProblem> problems;
-        Skin skin =
-            *Skin::load(writeSkin(s, "v", "[General]\r\nName=Old\r\n[Horizontal]\r\nImage=skin.bmp\r\n"), problems);
-        ASSERT_EQ(problems.size(), 1);
-        EXPECT_EQ(problems[0].message,
-                  "The skin \"Old\" is made for version 2 of the Tarvel.\r\n\r\nEither remove this skin or obtain "
-                  "version 2 of the Tarvel from www.ostrabel.com");
-        EXPECT_EQ(skin.imageWidth, 300); // loaded and used all the same
-        EXPECT_FALSE(problems.contains({SkinProblem::Kind::Unrecoverable, Skin::unrecoverableMessage(skin.name)}));
-    }
+TEST(Skin, WrongVersionIsToldAndTheSkinUsed) {
+    Scratch s;
+    QList<SkinProblem> problems;
+    const auto skin =
+        Skin::load(writeSkin(s, "v", "[General]\r\nName=Old\r\n[Horizontal]\r\nImage=skin.bmp\r\n"), problems);
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->imageWidth, 300);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems[0].kind, SkinProblem::Kind::WrongVersion);
+    EXPECT_EQ(problems[0].message(),
+              "The skin \"Old\" is made for version 2 of the Tarvel.\r\n\r\nEither remove this skin or obtain "
+              "version 2 of the Tarvel from www.ostrabel.com");
+}
+
+TEST(Skin, UnusableSkinsAreRefusedWithWhatIsWrong) {
+    // A picture file's first bytes as a PNG, whatever it is called.
+    QImage png(30, 20, QImage::Format_ARGB32);
+    png.fill(0x80ff0000);
+    QByteArray pngBytes;
+    QBuffer buffer(&pngBytes);
+    buffer.open(QIODevice::WriteOnly);
+    png.save(&buffer, "PNG");
+    PaletteBmp coded;
+    coded.width = coded.height = 4;
+    coded.palette = {0xff000000, 0xffff00ff, 0xff00ff00};
+    coded.indexes = {1, 1, 1, 1, 1, 2, 2, 1, 1, 2, 0, 0, 1, 1, 1, 1};
     struct Case {
         const char* what;
         QString image;
         QByteArray bytes;
         QByteArray ini;
-    } cases[] = {
-        {"missing file", "", "", Silent},
-        {"no Image key", "skin.bmp", bmp(4, 4), "[General]\r\nTarvelVersion=1\r\nName=N\r\n"},
-        {"not a bitmap", "skin.bmp", "\x89PNG\r\n\x1a\n....", Silent},
-        {"absurd size", "skin.bmp",
+        const char* reason; // empty: the skin loads
+    };
+    const QByteArray huge = Silent + "CloseRect=-100000, -100000, 100300, 100200\r\n";
+    const QList<Case> cases = {
+        {"missing file", "", "", Silent, "its image \"skin.bmp\" is missing"},
+        {"no Image key", "skin.bmp", bmp(4, 4), "[General]\r\nTarvelVersion=1\r\nName=N\r\n", "it names no image"},
+        {"not a picture", "skin.bmp", "GIF89a....", Silent, "its image \"skin.bmp\" cannot be read"},
+        {"PNG content named .bmp", "skin.bmp", pngBytes, Silent, ""},
+        {"run-length coded BMP", "skin.bmp", coded.runLength(), Silent, ""},
+        {"declared 100000 x 100000", "skin.bmp",
          QByteArray::fromHex("424d3c000000000000003600000028000000a0860100a086010001001800000000000000000000000000"
                              "000000000000000000"),
-         Silent},
-        {"truncated", "skin.bmp", bmp(50, 50).left(100), Silent},
+         Silent, "cannot be read"},
+        {"declared 0 x 0", "skin.bmp",
+         QByteArray::fromHex("424d3600000000000000360000002800000000000000000000000100180000000000000000000000000000"
+                             "0000000000000000"),
+         Silent, "cannot be read"},
+        {"truncated", "skin.bmp", bmp(50, 50).left(100), Silent, "cannot be read"},
+        {"parent folder", "", "", "[General]\r\nTarvelVersion=1\r\n[Horizontal]\r\nImage=..\\other\\skin.bmp\r\n",
+         "its image \"..\\other\\skin.bmp\" lies outside the skin's folder"},
+        {"root", "", "", "[General]\r\nTarvelVersion=1\r\n[Horizontal]\r\nImage=/etc/passwd\r\n",
+         "lies outside the skin's folder"},
+        {"buttons that ask for gigapixels", "skin.bmp", bmp(300, 200), huge,
+         "million pixels, more than the 64.0 million"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Scratch s;
         QList<SkinProblem> problems;
-        Skin skin = *Skin::load(writeSkin(s, "b", c.ini, c.image, c.bytes), problems);
-        ASSERT_EQ(problems.size(), 1) << c.what;
-        EXPECT_TRUE(problems[0].message.startsWith("There is an unrecoverable problem with the skin \"")) << c.what;
-        EXPECT_TRUE(problems[0].message.endsWith("\".\r\n\r\nPlease remove this skin to fix this error.")) << c.what;
-        EXPECT_EQ(problems[0].kind, SkinProblem::Kind::Unrecoverable) << c.what;
-        EXPECT_EQ(skin.imageWidth, 0);
-        EXPECT_EQ(skin.baseRect, Rect{}) << c.what;
+        const auto skin = Skin::load(writeSkin(s, "b", c.ini, c.image, c.bytes), problems);
+        if (!*c.reason) {
+            EXPECT_TRUE(skin);
+            EXPECT_TRUE(problems.isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(skin);
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_EQ(problems[0].kind, SkinProblem::Kind::LeftOut);
+        EXPECT_EQ(problems[0].folder, QDir::toNativeSeparators(s.path("b")));
+        EXPECT_TRUE(problems[0].reason.contains(c.reason)) << problems[0].reason.toStdString();
+        EXPECT_EQ(problems[0].message(), "There is a problem with one of the skins.\r\n\r\nThe skin \"" +
+                                             problems[0].skinName + "\" (folder " + s.path("b") +
+                                             ") is left out: " + problems[0].reason + ".");
     }
+}
+
+TEST(Skin, ImagesStayInsideTheirFolderAndAreRegularFiles) {
+    Scratch s;
+    s.write("elsewhere/x.bmp", bmp(5, 5));
+    s.write("k/inner/own.bmp", bmp(6, 6));
+    QDir().mkpath(s.path("k/folder.bmp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(s.path("k/fifo.bmp")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(s.path("elsewhere/x.bmp"), s.path("k/out.bmp")));
+    ASSERT_TRUE(QFile::link(s.path("elsewhere"), s.path("k/outdir")));
+    ASSERT_TRUE(QFile::link("inner/own.bmp", s.path("k/in.bmp")));
+    ASSERT_TRUE(QFile::link(s.path("k/fifo.bmp"), s.path("k/tofifo.bmp")));
+    struct Case {
+        const char* image;
+        const char* reason; // empty: it loads
+    } cases[] = {
+        {"in.bmp", ""},
+        {"inner/./own.bmp", ""},
+        {"out.bmp", "lies outside the skin's folder"},
+        {"outdir/x.bmp", "lies outside the skin's folder"},
+        {"inner/../../elsewhere/x.bmp", "lies outside the skin's folder"},
+        {"../../../elsewhere/x.bmp", "lies outside the skin's folder"},
+        {"folder.bmp", "is not a file"},
+        {"fifo.bmp", "is not a file"}, // a FIFO nobody writes to would block the reader for ever
+        {"tofifo.bmp", "is not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        QList<SkinProblem> problems;
+        const QByteArray ini = "[General]\r\nTarvelVersion=1\r\n[Horizontal]\r\nImage=" + QByteArray(c.image) + "\r\n";
+        const auto skin = Skin::load(s.write("k/skin.ini", ini), problems);
+        EXPECT_EQ(bool(skin), !*c.reason);
+        if (*c.reason) {
+            ASSERT_EQ(problems.size(), 1);
+            EXPECT_TRUE(problems[0].reason.endsWith(c.reason)) << problems[0].reason.toStdString();
+        }
+    }
+    // A FIFO as the description itself is not opened either.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(s.path("f/skin.ini")).constData(), 0600), -1); // no folder yet
+    QDir().mkpath(s.path("f"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(s.path("f/skin.ini")).constData(), 0600), 0);
+    QList<SkinProblem> problems;
+    EXPECT_FALSE(Skin::load(s.path("f/skin.ini"), problems));
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems[0].reason, "its description \"skin.ini\" cannot be read");
+    EXPECT_EQ(problems[0].skinName, "f");
+}
+
+TEST(Skin, PixelBudgetCountsThePictureAndEveryLayer) {
+    Scratch s;
+    // 2000 x 2000 is 4 M pixels; base and two slides of the whole picture make 16 M with the picture.
+    const QByteArray big = bmp(2000, 2000);
+    auto load = [&](const QByteArray& lines) {
+        QList<SkinProblem> problems;
+        return Skin::load(writeSkin(s, "p", Silent + lines, "skin.bmp", big), problems);
+    };
+    const auto whole = load({});
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->layerPixels(), 3 * 4'000'000);
+    // Each button built has three looks; one that is not placed costs nothing.
+    const auto buttons = load("CloseRect=0, 0, 1000, 1000\r\n[HorizontalControls]\r\nMenuRect=0, 0, 1000, 1000\r\n");
+    ASSERT_TRUE(buttons);
+    EXPECT_EQ(buttons->layerPixels(), 3 * 4'000'000 + 3 * 1'000'000);
+    // 12 of the 24 buttons at 2000 x 2000 in three looks: well over the budget.
+    QByteArray many;
+    for (int b = 0; b < 12; ++b) many += QByteArray(buttonKey(ButtonId(b))) + "=0, 0, 2000, 2000\r\n";
+    EXPECT_FALSE(load(many));
 }
 
 TEST(Skin, WindowsWrittenImageNamesStillLoad) {
@@ -289,15 +395,103 @@ TEST(SkinCatalog, SelectingReloadsOnlyOnChange) {
     EXPECT_EQ(list.skin()->slideAColorIndex, 0); // a fresh object from disk
 }
 
-TEST(SkinCatalog, UnreadableSkinIsReportedAndLeftOut) {
+TEST(SkinCatalog, BrokenSkinsAreLeftOutWithOneProblemEach) {
     Scratch s;
-    QDir().mkpath(s.path("default/default.ini")); // a folder where the file should be
+    const QString def = writeSkin(s, "default", Silent + "[General]\r\nName=Base\r\n");
     writeSkin(s, "skins/a", Silent + "[General]\r\nName=A\r\n");
-    SkinCatalog list(s.path("skins"), s.path("default/default.ini"), s.path("default/default.ini"));
-    EXPECT_EQ(list.takeProblems(),
-              (QList<SkinProblem>{{SkinProblem::Kind::Unreadable, "There is a problem with one of the skins."}}));
-    EXPECT_EQ(list.names(), QStringList{"A"});
-    EXPECT_EQ(list.selectedIndex(), 0);
+    writeSkin(s, "skins/b", Silent + "[General]\r\nName=B\r\nTarvelVersion=2\r\n", "");
+    writeSkin(s, "skins/c", "[General]\r\nName=C\r\n"); // its version would be told too, were it usable
+    QDir().mkpath(s.path("skins/d"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(s.path("skins/d/skin.ini")).constData(), 0600), 0); // would block a reader
+    QDir().mkpath(s.path("skins/e/skin.ini")); // a folder is no description: the folder has no skin
+    SkinCatalog list(s.path("skins"), def, def);
+    EXPECT_EQ(list.names(), (QStringList{"Base", "A"}));
+    const QList<SkinProblem> problems = list.takeProblems();
+    ASSERT_EQ(problems.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(problems[i].kind, SkinProblem::Kind::LeftOut);
+        EXPECT_EQ(problems[i].folder, QDir::toNativeSeparators(s.path(QStringLiteral("skins/%1").arg(QChar('b' + i)))));
+    }
+    EXPECT_EQ(problems[2].reason, "its description \"skin.ini\" cannot be read");
+    EXPECT_TRUE(list.takeProblems().isEmpty());
+}
+
+TEST(SkinCatalog, TheDefaultSkinStandsInForTheSelectedOneOrNothingCan) {
+    enum class State { Good, Broken, Absent };
+    struct Case {
+        const char* what;
+        State defaultSkin;
+        State selected; // a skin in skins/sel, selected
+        bool selectDefault;
+        QString shown; // the skin in use; empty: none
+        QList<SkinProblem::Kind> told;
+    };
+    using K = SkinProblem::Kind;
+    const QList<Case> cases = {
+        {"both good", State::Good, State::Good, false, "Sel", {}},
+        {"selected broken", State::Good, State::Broken, false, "Base", {K::FallBack}},
+        {"selected gone", State::Good, State::Absent, false, "Base", {}},
+        {"default broken, selected good", State::Broken, State::Good, false, "Sel", {K::LeftOut}},
+        {"default missing, selected good", State::Absent, State::Good, false, "Sel", {K::LeftOut}},
+        {"both broken", State::Broken, State::Broken, false, "", {K::LeftOut, K::Unrecoverable}},
+        {"default broken and selected", State::Broken, State::Good, true, "", {K::Unrecoverable}},
+        {"default broken, selected gone", State::Broken, State::Absent, false, "", {K::Unrecoverable}},
+        {"default selected", State::Good, State::Good, true, "Base", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        writeSkin(s, "skins/other", Silent + "[General]\r\nName=Other\r\n");
+        const QString def = s.path("default/skin.ini");
+        if (c.defaultSkin != State::Absent)
+            writeSkin(s, "default", Silent + "[General]\r\nName=Base\r\n",
+                      c.defaultSkin == State::Good ? "skin.bmp" : "");
+        if (c.selected != State::Absent)
+            writeSkin(s, "skins/sel", Silent + "[General]\r\nName=Sel\r\n",
+                      c.selected == State::Good ? "skin.bmp" : "");
+        SkinCatalog list(s.path("skins"), c.selectDefault ? def : s.path("skins/sel/skin.ini"), def);
+        EXPECT_EQ(list.skin() ? list.skin()->name : QString(), c.shown);
+        QList<SkinProblem::Kind> told;
+        for (const SkinProblem& p : list.takeProblems()) told << p.kind;
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(list.hasDefault(), c.defaultSkin == State::Good);
+        if (list.skin()) {
+            EXPECT_EQ(list.paths()[list.selectedIndex()], list.skin()->fileName);
+        }
+    }
+}
+
+TEST(SkinCatalog, ASkinThatBreaksLaterGivesWayToTheDefaultSkin) {
+    Scratch s;
+    const QString def = writeSkin(s, "default", Silent + "[General]\r\nName=Base\r\n");
+    writeSkin(s, "skins/a", Silent + "[General]\r\nName=A\r\n");
+    SkinCatalog list(s.path("skins"), s.path("skins/a/skin.ini"), def);
+    ASSERT_EQ(list.skin()->name, "A");
+    // Its image goes while the program runs; reloading it brings up the default skin instead.
+    QFile::remove(s.path("skins/a/skin.bmp"));
+    list.reloadSelected();
     ASSERT_TRUE(list.skin());
-    EXPECT_EQ(list.skin()->name, "A");
+    EXPECT_EQ(list.skin()->name, "Base");
+    EXPECT_EQ(list.selectedIndex(), 0);
+    QList<SkinProblem> problems = list.takeProblems();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems[0].kind, SkinProblem::Kind::FallBack);
+    EXPECT_TRUE(problems[0].message().startsWith("There is a problem with one of the skins.\r\n\r\nThe selected skin "
+                                                 "\"A\" (folder " +
+                                                 s.path("skins/a") +
+                                                 ") cannot be used: its image \"skin.bmp\" is missing."));
+    EXPECT_TRUE(problems[0].message().endsWith("\r\n\r\nTarvel shows its base skin instead."));
+    // The picture of the default skin fails when it is made: nothing is left to show.
+    list.dropSelected(list.skin()->imageUnreadable());
+    EXPECT_FALSE(list.skin());
+    problems = list.takeProblems();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems[0].kind, SkinProblem::Kind::Unrecoverable);
+    EXPECT_TRUE(problems[0].message().startsWith("There is an unrecoverable problem with the skin \"Base\".\r\n\r\n"));
+    // Choosing a skin that broke since the scan also brings up the default skin.
+    SkinCatalog again(s.path("skins"), def, def);
+    writeSkin(s, "skins/a", Silent + "[Horizontal]\r\nImage=../x.bmp\r\n");
+    again.select(1);
+    EXPECT_EQ(again.skin()->name, "Base");
+    EXPECT_EQ(again.takeProblems().size(), 1);
 }

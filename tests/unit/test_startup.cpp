@@ -1,12 +1,14 @@
 #include "FakePlatform.h"
 #include "Scratch.h"
 #include "app/Startup.h"
+#include "formats/Dib.h"
 #include "formats/IniDocument.h"
 #include "platform/CursorTable.h"
 #include "ui/AppController.h"
 #include "ui/InstrumentWindow.h"
 
 #include <QAction>
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,31 @@ struct AppFolder : Scratch {
     QString ini;
     explicit AppFolder(const QByteArray& text) { ini = write("Tarvel.ini", text); }
 };
+
+// A small skin: a 20 x 20 base over a 40 x 5 slide. `image` is its picture file's bytes; empty leaves it out.
+QByteArray skinPicture() {
+    QImage img(40, 25, QImage::Format_ARGB32);
+    img.fill(0xff336699);
+    return writeBmp(img, false);
+}
+
+void writeSkin(const Scratch& s, const QString& folder, const QString& name, const QByteArray& image,
+               const QByteArray& general = "TarvelVersion=1\r\n") {
+    s.write(folder + "/skin.ini", "[General]\r\nName=" + name.toUtf8() + "\r\n" + general +
+                                      "[Horizontal]\r\nImage=skin.bmp\r\nBaseRect=0, 0, 20, 20\r\n"
+                                      "BaseCenter=10, 10\r\nSlideRect=0, 20, 40, 5\r\nSlideCenter=0, 22\r\n");
+    if (!image.isEmpty()) s.write(folder + "/skin.bmp", image);
+}
+
+// A PNG whose header reads well and whose pictures are damaged: it fails only when it is decoded.
+QByteArray damagedPng() {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(40, 25, QImage::Format_ARGB32).save(&buffer, "PNG");
+    png[png.size() - 20] = char(png[png.size() - 20] ^ 0x55);
+    return png;
+}
 
 } // namespace
 
@@ -143,4 +170,56 @@ TEST(Startup, ShowBringsTheHiddenWindowBack) {
     EXPECT_FALSE(w.showAction()->isVisible());
     EXPECT_TRUE(w.state().needsFrame);
     EXPECT_GT(fake->prepared, 0); // task-bar states are written again before the show
+}
+
+TEST(Startup, ABrokenSkinIsToldOnceAndTheDefaultSkinStandsInOrTheProgramEnds) {
+    const QByteArray good = skinPicture(), damaged = damagedPng();
+    struct Case {
+        const char* what;
+        QByteArray defaultImage, selectedImage, otherImage;
+        QByteArray selectedGeneral;
+        QString shown; // the skin drawn; empty: none, and the program ends
+        int messages;
+    };
+    const QList<Case> cases = {
+        {"all good", good, good, good, "TarvelVersion=1\r\n", "Sel", 0},
+        {"selected image missing", good, {}, good, "TarvelVersion=1\r\n", "Base", 1},
+        {"a broken skin not selected", good, good, {}, "TarvelVersion=1\r\n", "Sel", 1},
+        {"selected picture fails when it is made", good, damaged, good, "TarvelVersion=1\r\n", "Base", 1},
+        {"selected made for a later version", good, good, good, "TarvelVersion=3\r\n", "Sel", 1},
+        {"default broken, selected good", {}, good, good, "TarvelVersion=1\r\n", "Sel", 1},
+        {"default and selected broken", {}, {}, good, "TarvelVersion=1\r\n", "", 2},
+        {"both pictures fail when they are made", damaged, damaged, good, "TarvelVersion=1\r\n", "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedFakePlatform fake;
+        Scratch dir;
+        writeSkin(dir, "default", "Base", c.defaultImage);
+        writeSkin(dir, "skins/other", "Other", c.otherImage);
+        writeSkin(dir, "skins/sel", "Sel", c.selectedImage, c.selectedGeneral);
+        const QByteArray skinPath = dir.path("skins/sel/skin.ini").toUtf8();
+        const QString ini = dir.write("Tarvel.ini", "[Options]\r\nFirstTime=0\r\nskinPath=" + skinPath + "\r\n");
+        // The default skin's file is found under its fixed name.
+        QFile::rename(dir.path("default/skin.ini"), dir.path("default/default.ini"));
+        AppController w(dir.folder(), ini, false);
+        w.start();
+        EXPECT_EQ(fake->messages.size(), c.messages) << fake->messages.join("\n|").toStdString();
+        EXPECT_EQ(fake->quitRequests > 0, c.shown.isEmpty());
+        EXPECT_EQ(w.scene().hasLayers(), !c.shown.isEmpty());
+        if (!c.shown.isEmpty()) {
+            ASSERT_TRUE(w.skins().skin());
+            EXPECT_EQ(w.skins().skin()->name, c.shown);
+            // The catalogue built again finds the same problems, and nobody is told twice.
+            w.skins().reloadSelected();
+            w.reportSkinProblems();
+            EXPECT_EQ(fake->messages.size(), c.messages);
+            // Usable: a frame is drawn, and the choice of skin is kept for the next start.
+            w.state().needsFrame = true;
+            w.onIdle();
+            EXPECT_FALSE(w.state().needsFrame);
+            w.quit();
+            EXPECT_EQ(IniDocument(ini).readString("Options", "skinPath", ""), skinPath);
+        }
+    }
 }

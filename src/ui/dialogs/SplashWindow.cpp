@@ -16,8 +16,8 @@ constexpr QPoint PictureAt(2, 2), LinkAt(52, 282);
 } // namespace
 
 SplashWindow::SplashWindow(CursorTable* cursors, const QString& pictureFolder)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(nullptr,
+              Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setWindowTitle(QStringLiteral("Tarvel"));
     // The instrument, shown a moment later, is what the user works with; the splash never takes the focus.
     setAttribute(Qt::WA_ShowWithoutActivating);
