@@ -1,6 +1,7 @@
 #include "AboutSkinDialog.h"
 
 #include "DialogCursors.h"
+#include "DialogPanel.h"
 #include "LinkLabel.h"
 #include "platform/CursorTable.h"
 #include "platform/Platform.h"
@@ -35,22 +36,8 @@ AboutSkinDialog::AboutSkinDialog(CursorTable* cursors, const Skin* skin, QWidget
     setWindowIcon(appIcon());
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* panel = new QFrame;
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
-
-    auto* icon = new QLabel;
-    icon->setPixmap(appIconPixmap(32));
-    auto* title = new QLabel(QStringLiteral("About This Skin"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    auto* heading = new QHBoxLayout;
-    heading->addWidget(icon);
-    heading->addWidget(title, 1);
+    QFrame* panel = whitePanel();
+    QHBoxLayout* heading = dialogHeading(QStringLiteral("About This Skin"));
 
     const QString none = QStringLiteral("---");
     auto* name = new QLabel(skin ? skin->name : none);

@@ -1,6 +1,7 @@
 #include "CustomUnitsDialog.h"
 
 #include "DialogCursors.h"
+#include "DialogPanel.h"
 #include "core/UnitTable.h"
 #include "formats/NumberFormat.h"
 #include "platform/Platform.h"
@@ -47,22 +48,8 @@ CustomUnitsDialog::CustomUnitsDialog(CursorTable* cursors, const QString& option
     setWindowIcon(appIcon());
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* panel = new QFrame;
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
-
-    auto* icon = new QLabel;
-    icon->setPixmap(appIconPixmap(32));
-    auto* title = new QLabel(QStringLiteral("Calibrate Units"));
-    QFont bold(QStringLiteral("Verdana"));
-    bold.setBold(true);
-    title->setFont(bold);
-    auto* heading = new QHBoxLayout;
-    heading->addWidget(icon);
-    heading->addWidget(title, 1);
+    QFrame* panel = whitePanel();
+    QHBoxLayout* heading = dialogHeading(QStringLiteral("Calibrate Units"));
 
     m_unitLabel = new QLabel(QStringLiteral("Select the Custom Unit to calibrate"));
     m_unit = new QComboBox;

@@ -1,6 +1,7 @@
 #include "HelpDialog.h"
 
 #include "DialogCursors.h"
+#include "DialogPanel.h"
 #include "HelpTexts.h"
 #include "LinkLabel.h"
 #include "core/AppInfo.h"
@@ -53,32 +54,12 @@ HelpDialog::HelpDialog(CursorTable* cursors, const QString& pictureFolder, QWidg
 }
 
 QWidget* HelpDialog::makePanel(const QString& pictureFolder) {
-    auto* panel = new QFrame;
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
-
-    auto* icon = new QLabel;
-    icon->setPixmap(appIconPixmap(32));
-    auto* title = new QLabel(QStringLiteral("Tarvel %1 Help").arg(QLatin1String(AppVersion)));
-    QFont bold(QStringLiteral("Verdana"));
-    bold.setBold(true);
-    title->setFont(bold);
-    auto* version = new QLabel(QStringLiteral("Version %1 for Linux on X11").arg(QLatin1String(AppVersion)));
-    QFont small = version->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    version->setFont(small);
-    auto* titles = new QVBoxLayout;
-    titles->addWidget(title);
-    titles->addWidget(version);
-    titles->addStretch();
+    QFrame* panel = whitePanel();
+    const QString version = QLatin1String(AppVersion);
+    QHBoxLayout* top = dialogHeading(QStringLiteral("Tarvel %1 Help").arg(version),
+                                     QStringLiteral("Version %1 for Linux on X11").arg(version));
     auto* picture = new QLabel;
     picture->setPixmap(QPixmap(pictureFolder + QStringLiteral("help.png")));
-    auto* top = new QHBoxLayout;
-    top->addWidget(icon, 0, Qt::AlignTop);
-    top->addLayout(titles, 1);
     top->addWidget(picture);
 
     auto* logo = new LinkLabel;
