@@ -181,8 +181,17 @@ void checkDesktop(Desktop desktop, const char* name) {
     const QPoint icon = trayIcon(x, app->processId(), strip);
     ASSERT_FALSE(icon.isNull());
     EXPECT_TRUE(waitUntil([&] { return x.screenshot().pixel(Corner + QPoint(30, 40)) != TestSkin::Base; }));
-    x.run("xdotool", {"mousemove", QString::number(icon.x()), QString::number(icon.y()), "click", "--repeat", "2",
-                      "--delay", "80", "1"});
+    // A machine busy with other tests may stretch the two clicks past the double-click interval (the menu
+    // opens then): close it and try once more.
+    const QStringList doubleClick{
+        "mousemove", QString::number(icon.x()), QString::number(icon.y()), "click", "--repeat", "2", "--delay", "40",
+        "1"};
+    x.run("xdotool", doubleClick);
+    if (!waitUntil([&] { return x.screenshot().pixel(Corner) == TestSkin::Base; }, 4000)) {
+        x.run("xdotool", {"key", "Escape"});
+        QThread::msleep(600);
+        x.run("xdotool", doubleClick);
+    }
     EXPECT_TRUE(baseAtItsPlace(x, desktopShot));
     EXPECT_TRUE(waitUntil([&] { return x.screenshot().pixel(onBase) == TestSkin::Base; })); // shown and active
     below.kill();
