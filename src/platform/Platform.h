@@ -54,7 +54,13 @@ public:
     virtual void requestQuit() = 0;
 
     // Top-level window handling for the instrument's desktop-covering window.
+    // Makes a new top-level widget a window on the glass, before its native window exists: the window manager
+    // neither places, constrains, frames nor hides it, it shows on every workspace, and compositors draw no
+    // shadow for it. It takes the keyboard when activated.
+    virtual void makeOverlay(QWidget* window) = 0;
     virtual void prepareToolWindow(QWidget* window) = 0; // no task-bar or pager entry; call before every show
+    // Where the window's top-left corner really lies on the screen.
+    virtual QPoint windowOrigin(QWidget* window) = 0;
     virtual void setStayOnTop(QWidget* window, bool onTop) = 0;
     // Cuts the window to the region (window coordinates). An empty region hides it completely and lets
     // every click through. Sending the same region twice is free.

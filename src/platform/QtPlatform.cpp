@@ -1,5 +1,6 @@
 #include "QtPlatform.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -48,8 +49,9 @@ xcb_window_t rootOf(xcb_connection_t* c) {
     return it.data ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-// Adds atoms to _NET_WM_STATE of an unmapped window, keeping the ones already there.
-void addNetWmState(xcb_connection_t* c, xcb_window_t w, const std::vector<xcb_atom_t>& add) {
+// Adds atoms to (or removes them from) _NET_WM_STATE as the window itself writes it, keeping the others: what
+// an unmapped window asks for, or what an unmanaged one is.
+void writeNetWmState(xcb_connection_t* c, xcb_window_t w, const std::vector<xcb_atom_t>& change, bool add = true) {
     const xcb_atom_t netWmState = atom(c, "_NET_WM_STATE");
     std::vector<xcb_atom_t> atoms;
     xcb_get_property_cookie_t ck = xcb_get_property(c, 0, w, netWmState, XCB_ATOM_ATOM, 0, 1024);
@@ -60,8 +62,12 @@ void addNetWmState(xcb_connection_t* c, xcb_window_t w, const std::vector<xcb_at
         }
         free(r);
     }
-    for (xcb_atom_t a : add)
-        if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end()) atoms.push_back(a);
+    for (xcb_atom_t a : change) {
+        if (a == XCB_ATOM_NONE) continue;
+        const auto at = std::find(atoms.begin(), atoms.end(), a);
+        if (add && at == atoms.end()) atoms.push_back(a);
+        if (!add && at != atoms.end()) atoms.erase(at);
+    }
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmState, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
                         atoms.data());
 }
@@ -80,6 +86,61 @@ void sendNetWmState(xcb_connection_t* c, xcb_window_t w, bool add, xcb_atom_t a1
     xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
 }
+
+// Writes one 32-bit value to a window property.
+void setCardinal(xcb_connection_t* c, xcb_window_t w, const char* name, uint32_t value) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, name), XCB_ATOM_CARDINAL, 32, 1, &value);
+}
+
+// Window managers handle the desktop's requests to close or activate the windows they manage; nobody manages
+// an overlay, so it answers them itself. The requests go to the root window, to whoever listens for changes
+// of its children.
+class OverlayRequests : public QAbstractNativeEventFilter {
+public:
+    explicit OverlayRequests(xcb_connection_t* c)
+        : m_closeAtom(atom(c, "_NET_CLOSE_WINDOW")), m_activeAtom(atom(c, "_NET_ACTIVE_WINDOW")) {
+        const xcb_window_t root = rootOf(c);
+        uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        if (auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr)) {
+            mask |= a->your_event_mask; // keep what Qt listens for on the root
+            free(a);
+        }
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    }
+
+    void watch(QWidget* window) {
+        for (auto it = m_windows.begin(); it != m_windows.end();)
+            it = it.value() == window || !it.value() ? m_windows.erase(it) : std::next(it);
+        m_windows.insert(nativeWindow(window), window);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        if ((ev->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+        const auto* cm = reinterpret_cast<const xcb_client_message_event_t*>(ev);
+        QWidget* w = m_windows.value(cm->window);
+        if (!w || (cm->type != m_closeAtom && cm->type != m_activeAtom)) return false;
+        const bool close = cm->type == m_closeAtom;
+        // Queued: the event filter runs inside Qt's event dispatch.
+        QMetaObject::invokeMethod(
+            w,
+            [w, close] {
+                if (close) {
+                    w->close();
+                } else {
+                    w->raise();
+                    w->activateWindow();
+                }
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    xcb_atom_t m_closeAtom, m_activeAtom;
+    QHash<xcb_window_t, QPointer<QWidget>> m_windows;
+};
 
 } // namespace
 
@@ -204,20 +265,59 @@ void QtPlatform::requestQuit() {
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
+void QtPlatform::makeOverlay(QWidget* window) {
+    if (!window) return;
+    // Window managers keep managed windows out of panels' strips, place them where they like, frame them and
+    // hide them on other workspaces; a window they do not manage stays exactly where it is put. It takes the
+    // keyboard itself when activated (Qt sets the input focus directly for such windows).
+    window->setWindowFlag(Qt::X11BypassWindowManagerHint, true);
+    window->setWindowFlag(Qt::FramelessWindowHint, true);
+    // A visual with alpha: compositors that draw shadows only for opaque windows (xcompmgr -c) leave it alone.
+    // Every pixel painted inside the outline is opaque, so it looks the same with and without a compositor.
+    window->setAttribute(Qt::WA_TranslucentBackground);
+}
+
 void QtPlatform::prepareToolWindow(QWidget* window) {
     xcb_connection_t* c = xcbConnection();
     if (!c || !window) return;
     window->winId();
     const xcb_window_t w = nativeWindow(window);
+    // Compositors that honour it (picom) draw no shadow: theirs is a rectangle under the whole window.
+    setCardinal(c, w, "_COMPTON_SHADOW", 0);
+    // Pagers and task bars that list every window learn that it belongs to every workspace.
+    setCardinal(c, w, "_NET_WM_DESKTOP", 0xffffffffu);
     const xcb_atom_t skipTaskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                     skipPager = atom(c, "_NET_WM_STATE_SKIP_PAGER");
-    if (!window->isVisible()) {
-        // Window managers drop these on unmap, so they are written before every show.
-        addNetWmState(c, w, {skipTaskbar, skipPager});
+                     skipPager = atom(c, "_NET_WM_STATE_SKIP_PAGER"), sticky = atom(c, "_NET_WM_STATE_STICKY");
+    const bool unmanaged = window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
+    if (!window->isVisible() || unmanaged) {
+        // Unmanaged windows keep what is written; managed ones lose these on unmap, so they come before every
+        // show.
+        writeNetWmState(c, w, {skipTaskbar, skipPager, sticky});
     } else {
         sendNetWmState(c, w, true, skipTaskbar, skipPager);
     }
+    if (unmanaged) {
+        if (!m_overlayRequests) {
+            auto filter = std::make_unique<OverlayRequests>(c);
+            QCoreApplication::instance()->installNativeEventFilter(filter.get());
+            m_overlayRequests = std::move(filter);
+        }
+        static_cast<OverlayRequests*>(m_overlayRequests.get())->watch(window);
+    }
     xcb_flush(c);
+}
+
+QPoint QtPlatform::windowOrigin(QWidget* window) {
+    if (!window) return {};
+    xcb_connection_t* c = xcbConnection();
+    if (!c || !window->windowHandle()) return window->geometry().topLeft();
+    QPoint out = window->geometry().topLeft();
+    const xcb_translate_coordinates_cookie_t ck = xcb_translate_coordinates(c, nativeWindow(window), rootOf(c), 0, 0);
+    if (auto* r = xcb_translate_coordinates_reply(c, ck, nullptr)) {
+        out = QPoint(r->dst_x, r->dst_y);
+        free(r);
+    }
+    return out;
 }
 
 void QtPlatform::setStayOnTop(QWidget* window, bool onTop) {
@@ -230,7 +330,13 @@ void QtPlatform::setStayOnTop(QWidget* window, bool onTop) {
     if (QWindow* handle = window->windowHandle()) handle->setFlags(flags);
     xcb_connection_t* c = xcbConnection();
     if (!c || !window->isVisible()) return;
-    sendNetWmState(c, nativeWindow(window), onTop, atom(c, "_NET_WM_STATE_ABOVE"), XCB_ATOM_NONE);
+    if (flags.testFlag(Qt::X11BypassWindowManagerHint)) {
+        // Nobody manages the stacking of an unmanaged window: it says what it is and raises itself.
+        writeNetWmState(c, nativeWindow(window), {atom(c, "_NET_WM_STATE_ABOVE")}, onTop);
+        if (onTop) window->raise();
+    } else {
+        sendNetWmState(c, nativeWindow(window), onTop, atom(c, "_NET_WM_STATE_ABOVE"), XCB_ATOM_NONE);
+    }
     xcb_flush(c);
 }
 

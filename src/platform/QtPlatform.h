@@ -3,8 +3,11 @@
 #include "Platform.h"
 #include "core/Region.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QHash>
 #include <QPointer>
+
+#include <memory>
 
 // The real desktop: Qt for most things, xcb where Qt has no call (window states, shapes).
 class QtPlatform : public Platform {
@@ -26,7 +29,9 @@ public:
     QImage grabScreen(const QRect& screenRect) override;
     void messageBox(const QString& text, const QString& caption, MessageIcon icon) override;
     void requestQuit() override;
+    void makeOverlay(QWidget* window) override;
     void prepareToolWindow(QWidget* window) override;
+    QPoint windowOrigin(QWidget* window) override;
     void setStayOnTop(QWidget* window, bool onTop) override;
     void setWindowShape(QWidget* window, const Region& region) override;
     bool isForeground(const QWidget* window) override;
@@ -43,5 +48,6 @@ private:
         bool sent = false;
     };
     QHash<const QWidget*, ShapeState> m_shapes;
+    std::unique_ptr<QAbstractNativeEventFilter> m_overlayRequests;
     int m_shapesSent = 0;
 };

@@ -1,10 +1,18 @@
 #include "TrayIcon.h"
 
+#include "Platform.h"
+
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
+TrayIcon::TrayIcon(QObject* parent)
+    : QObject(parent), m_clicks(QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+    m_clickTimer.setSingleShot(true);
+    connect(&m_clickTimer, &QTimer::timeout, this, &TrayIcon::clickWaited);
+}
 
 TrayIcon::~TrayIcon() {
     delete m_tray;
@@ -16,11 +24,38 @@ void TrayIcon::ensureIcon() {
     m_tray->setToolTip(m_tip);
     if (m_menuR) m_tray->setContextMenu(m_menuR);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
-            emit doubleClicked();
-        else if (reason == QSystemTrayIcon::Trigger && m_menuL)
-            m_menuL->popup(QCursor::pos());
+        if (reason == QSystemTrayIcon::Trigger)
+            leftClicked();
+        else if (reason == QSystemTrayIcon::DoubleClick)
+            hostDoubleClicked();
     });
+}
+
+void TrayIcon::leftClicked() {
+    const quint32 now = platform().milliseconds();
+    if (m_clicks.click(now) == TrayClickRule::Outcome::Double) {
+        m_clickTimer.stop();
+        emit doubleClicked();
+        return;
+    }
+    m_clickPos = QCursor::pos();
+    m_clickTimer.start(std::max(0, m_clicks.msUntilDue(now)));
+}
+
+void TrayIcon::hostDoubleClicked() {
+    if (m_clicks.doubleClick(platform().milliseconds()) != TrayClickRule::Outcome::Double) return;
+    m_clickTimer.stop();
+    emit doubleClicked();
+}
+
+void TrayIcon::clickWaited() {
+    const quint32 now = platform().milliseconds();
+    if (m_clicks.poll(now) != TrayClickRule::Outcome::Single) {
+        // Timers may fire a little early; wait out the rest.
+        if (m_clicks.isPending()) m_clickTimer.start(std::max(1, m_clicks.msUntilDue(now)));
+        return;
+    }
+    if (m_menuL) m_menuL->popup(m_clickPos);
 }
 
 void TrayIcon::setEnabled(bool on) {

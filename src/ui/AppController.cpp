@@ -75,7 +75,6 @@ void AppController::showChecks() {
 void AppController::start() {
     m_cursors.setAppCursor(CursorTable::Hourglass);
     m_desktop = platform().virtualDesktop();
-    m_repeat.setWindowOrigin(m_desktop.topLeft());
     try {
         loadModels();
         m_state.loadFrom(*m_options);
@@ -95,7 +94,8 @@ void AppController::start() {
 
     // The window covers the virtual desktop and shows nothing until the first frame gives it a shape.
     m_window->winId();
-    m_window->setGeometry(m_desktop);
+    m_window->followDesktop(m_desktop);
+    m_repeat.setPlacement(m_window->placement());
     m_window->setShape(Region());
 
     m_cursors.loadAll(m_installDir);
@@ -120,7 +120,7 @@ void AppController::connectInput() {
 }
 
 void AppController::popUpMenu(QPoint windowPos) {
-    m_menu->popup(windowPos + m_desktop.topLeft());
+    m_menu->popup(m_window->placement().toScreen(windowPos));
 }
 
 void AppController::loadModels() {
@@ -138,8 +138,9 @@ void AppController::placeOnFirstMonitor() {
     m_options->firstTime = false;
     const QList<QRect> monitors = platform().monitors();
     const QPoint first = monitors.isEmpty() ? m_desktop.topLeft() : monitors.first().topLeft();
-    m_options->x = first.x() - m_desktop.left() + Options::FirstStartPlace.x();
-    m_options->y = first.y() - m_desktop.top() + Options::FirstStartPlace.y();
+    const QPoint place = WindowPlacement(m_desktop.topLeft(), m_desktop.topLeft()).fromScreen(first);
+    m_options->x = place.x() + Options::FirstStartPlace.x();
+    m_options->y = place.y() + Options::FirstStartPlace.y();
     m_options->save();
 }
 
@@ -214,8 +215,8 @@ void AppController::quit() {
 
 void AppController::showWindow() {
     m_desktop = platform().virtualDesktop();
-    m_repeat.setWindowOrigin(m_desktop.topLeft());
     m_window->showOverDesktop(m_desktop);
+    m_repeat.setPlacement(m_window->placement());
     showAction()->setVisible(false);
     // The click that hid the window may have left the close button looking pressed.
     for (Look look : {Look::Down, Look::Over})
@@ -308,7 +309,7 @@ void AppController::onIdle() {
 void AppController::renderFrame() {
     m_desktop = platform().virtualDesktop();
     m_window->followDesktop(m_desktop);
-    m_repeat.setWindowOrigin(m_desktop.topLeft());
+    m_repeat.setPlacement(m_window->placement());
     m_scene.compositor().setSize(m_desktop.size());
 
     m_state.clampLengths();
@@ -396,7 +397,7 @@ void AppController::captureBackdrop(const QRect& area) {
     if (wanted.isEmpty()) return;
     // What the screen shows of the instrument right now is the outline last sent; those pixels are its own.
     const Region shown = m_window->isVisible() ? m_window->shape() : Region();
-    m_backdrop.take(platform().grabScreen(wanted.translated(m_desktop.topLeft())), wanted, shown, bleedPixel());
+    m_backdrop.take(platform().grabScreen(m_window->placement().toScreen(wanted)), wanted, shown, bleedPixel());
 }
 
 void AppController::refreshBackdrop() {

@@ -17,6 +17,7 @@
 InstrumentWindow::InstrumentWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Tarvel"));
     setWindowIcon(appIcon());
+    platform().makeOverlay(this);
     // The window shows only what the frames paint; nothing may erase it first.
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -32,15 +33,18 @@ void InstrumentWindow::setPointerController(PointerController* pointer) {
 }
 
 void InstrumentWindow::mousePressEvent(QMouseEvent* event) {
-    if (m_pointer) m_pointer->press(event->position().toPoint(), event->button(), event->modifiers());
+    // Nobody else gives this window the keyboard: a click on the instrument does.
+    if (!isActiveWindow()) activateWindow();
+    if (m_pointer)
+        m_pointer->press(m_placement.fromWindow(event->position().toPoint()), event->button(), event->modifiers());
 }
 
 void InstrumentWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (m_pointer) m_pointer->move(event->position().toPoint(), event->modifiers());
+    if (m_pointer) m_pointer->move(m_placement.fromWindow(event->position().toPoint()), event->modifiers());
 }
 
 void InstrumentWindow::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_pointer) m_pointer->release(event->position().toPoint(), event->modifiers());
+    if (m_pointer) m_pointer->release(m_placement.fromWindow(event->position().toPoint()), event->modifiers());
 }
 
 void InstrumentWindow::setKeyboardController(KeyboardController* keyboard) {
@@ -64,7 +68,12 @@ void InstrumentWindow::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void InstrumentWindow::contextMenuEvent(QContextMenuEvent* event) {
-    emit contextMenuRequested(event->pos());
+    emit contextMenuRequested(m_placement.fromWindow(event->pos()));
+}
+
+void InstrumentWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    followPlacement(m_placement.desktopOrigin());
 }
 
 bool InstrumentWindow::event(QEvent* event) {
@@ -89,7 +98,7 @@ void InstrumentWindow::showHint(const QPoint& globalPos) {
     if (hint.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(globalPos, hint, this, m_pointer->hintArea());
+        QToolTip::showText(globalPos, hint, this, m_placement.toWindow(m_pointer->hintArea()));
 }
 
 void InstrumentWindow::followHint() {
@@ -98,33 +107,45 @@ void InstrumentWindow::followHint() {
 }
 
 void InstrumentWindow::showOverDesktop(const QRect& desktop) {
-    setGeometry(desktop);
-    platform().setWindowShape(this, m_shape);
+    followDesktop(desktop);
+    platform().setWindowShape(this, m_placement.toWindow(m_shape));
     platform().prepareToolWindow(this);
     show();
     // Showing can re-create the native window; these land on whichever window is live now.
-    platform().setWindowShape(this, m_shape);
+    followPlacement(desktop.topLeft());
+    platform().setWindowShape(this, m_placement.toWindow(m_shape));
     platform().prepareToolWindow(this);
-    // Window managers may place a new window where they like; the instrument needs the desktop's corner.
-    move(desktop.topLeft());
-    // A program just started (or brought back) is the one the user is working with.
+    // A program just started (or brought back, or asked for again) is the one the user is working with.
+    raise();
     activateWindow();
 }
 
 void InstrumentWindow::followDesktop(const QRect& desktop) {
+    // A move of the window itself arrives as a move event, which asks where it landed.
     if (geometry() != desktop) setGeometry(desktop);
+    if (desktop.topLeft() != m_placement.desktopOrigin()) followPlacement(desktop.topLeft());
+}
+
+void InstrumentWindow::followPlacement(QPoint desktopOrigin) {
+    // Where the window really is, not where it was asked to be: what the program shows stays where its
+    // coordinates say even when the window lies elsewhere.
+    const WindowPlacement now(desktopOrigin, platform().windowOrigin(this));
+    if (now == m_placement) return;
+    m_placement = now;
+    platform().setWindowShape(this, m_placement.toWindow(m_shape));
+    update();
 }
 
 void InstrumentWindow::setShape(const Region& outline) {
     m_shape = outline;
-    platform().setWindowShape(this, m_shape);
+    platform().setWindowShape(this, m_placement.toWindow(m_shape));
 }
 
 void InstrumentWindow::showFrame(QImage picture, const QRect& rect) {
     const QRect dirty = m_frameRect.united(rect);
     m_frame = std::move(picture);
     m_frameRect = m_frame.isNull() ? QRect() : rect;
-    if (!dirty.isEmpty()) repaint(dirty);
+    if (!dirty.isEmpty()) repaint(m_placement.toWindow(dirty));
 }
 
 void InstrumentWindow::updateFrame(const QImage& part, QPoint at) {
@@ -134,7 +155,7 @@ void InstrumentWindow::updateFrame(const QImage& part, QPoint at) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(at - m_frameRect.topLeft(), part);
     }
-    repaint(QRect(at, part.size()));
+    repaint(m_placement.toWindow(QRect(at, part.size())));
 }
 
 void InstrumentWindow::closeEvent(QCloseEvent* event) {
@@ -146,8 +167,9 @@ void InstrumentWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect area = event->rect();
-    if (!m_frame.isNull() && area.intersects(m_frameRect)) p.drawImage(m_frameRect.topLeft(), m_frame);
-    // Outside the frame the window shows nothing (its shape cuts it away); keep that area plain.
-    const QRegion rest = QRegion(area).subtracted(QRegion(m_frameRect));
+    const QRect frameRect = m_placement.toWindow(m_frameRect);
+    if (!m_frame.isNull() && area.intersects(frameRect)) p.drawImage(frameRect.topLeft(), m_frame);
+    // Outside the frame the window shows nothing (its shape cuts it away); keep that area plain and opaque.
+    const QRegion rest = QRegion(area).subtracted(QRegion(frameRect));
     for (const QRect& r : rest) p.fillRect(r, Qt::white);
 }

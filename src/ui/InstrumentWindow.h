@@ -6,12 +6,14 @@
 #include <QWidget>
 
 #include "core/Region.h"
+#include "platform/WindowPlacement.h"
 
 class KeyboardController;
 class PointerController;
 
 // The one frameless window over the whole virtual desktop, cut to the instrument's outline. It paints the
-// last frame, sends the outline and forwards what the user does; it decides nothing itself.
+// last frame, sends the outline and forwards what the user does; it decides nothing itself. Everything it
+// takes and gives is in desktop coordinates (see WindowPlacement), wherever its native window lies.
 class InstrumentWindow : public QWidget {
     Q_OBJECT
 public:
@@ -21,20 +23,22 @@ public:
     void setPointerController(PointerController* pointer);
     void setKeyboardController(KeyboardController* keyboard);
 
-    // Shows the window over the desktop (screen coordinates) with its tool-window states.
+    // Shows the window over the desktop (screen coordinates) with its tool-window states, in front, active.
     void showOverDesktop(const QRect& desktop);
     // Keeps the window over the desktop as monitors come and go.
     void followDesktop(const QRect& desktop);
+    // Where the desktop and the window lie on the screen.
+    const WindowPlacement& placement() const { return m_placement; }
 
-    // Cuts the window to `outline` (window coordinates); an empty outline hides everything.
+    // Cuts the window to `outline`; an empty outline hides everything.
     void setShape(const Region& outline);
     const Region& shape() const { return m_shape; }
 
-    // Shows `picture` at `rect` (window coordinates).
+    // Shows `picture` at `rect`.
     void showFrame(QImage picture, const QRect& rect);
     // Gives up the shown picture's pixels for the next frame to paint into; showFrame() follows at once.
     QImage takeFrame() { return std::move(m_frame); }
-    // Lays `part` into the shown picture at `at` (window coordinates) and shows it.
+    // Lays `part` into the shown picture at `at` and shows it.
     void updateFrame(const QImage& part, QPoint at);
     const QImage& frame() const { return m_frame; }
     QRect frameRect() const { return m_frameRect; }
@@ -42,7 +46,7 @@ public:
 signals:
     // The user or the system asked to close the window; the window stays until told otherwise.
     void closeRequested();
-    // A right click at `pos` (window coordinates).
+    // A right click at `pos`.
     void contextMenuRequested(QPoint pos);
 
 protected:
@@ -55,13 +59,16 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void showHint(const QPoint& globalPos);
     void followHint();
+    void followPlacement(QPoint desktopOrigin);
 
     QPointer<PointerController> m_pointer;
     QPointer<KeyboardController> m_keyboard;
+    WindowPlacement m_placement;
     Region m_shape;
     QImage m_frame;
     QRect m_frameRect;

@@ -9,11 +9,11 @@ RepeatDriver::RepeatDriver() {
 }
 
 QPoint RepeatDriver::pointer() {
-    return platform().cursorPos() - m_origin;
+    return m_placement.fromScreen(platform().cursorPos());
 }
 
 void RepeatDriver::placePointer(QPoint windowPos) {
-    platform().setCursorPos(windowPos + m_origin);
+    platform().setCursorPos(m_placement.toScreen(windowPos));
 }
 
 void RepeatDriver::armRepeat(int minIntervalMs) {

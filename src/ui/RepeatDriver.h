@@ -6,6 +6,7 @@
 
 #include "core/RepeatTimer.h"
 #include "core/StepActions.h"
+#include "platform/WindowPlacement.h"
 
 // Drives the repeat of a held button's action on the real clock, and moves the real pointer for the step
 // actions. The timer wakes only when the next step is due, so a held button costs one wake-up per step.
@@ -16,8 +17,8 @@ public:
 
     // The actions whose held press repeats.
     void setActions(StepActions* actions) { m_actions = actions; }
-    // The window's top-left corner on the screen, which turns window positions into screen positions.
-    void setWindowOrigin(QPoint origin) { m_origin = origin; }
+    // Where the desktop and the window lie, which turns the program's positions into the pointer's.
+    void setPlacement(const WindowPlacement& placement) { m_placement = placement; }
     bool isRepeating() const { return m_model.isActive(); }
 
     QPoint pointer() override;
@@ -32,5 +33,5 @@ private:
     RepeatTimer m_model;
     QTimer m_timer;
     StepActions* m_actions = nullptr;
-    QPoint m_origin;
+    WindowPlacement m_placement;
 };

@@ -23,7 +23,7 @@ namespace {
 const char* const OpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <desktops><number>1</number></desktops>
+  <desktops><number>2</number></desktops>
   <mouse>
     <context name="Client">
       <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
@@ -36,6 +36,40 @@ const char* const OpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
   </mouse>
 </openbox_config>
 )";
+
+// An xfce4-panel along the top edge with only its tray (status icons and embedded ones), right-aligned.
+const char* const XfcePanelConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="26"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+        <value type="int" value="2"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="separator">
+      <property name="expand" type="bool" value="true"/>
+    </property>
+    <property name="plugin-2" type="string" value="systray"/>
+  </property>
+</channel>
+)";
+
+// icewm's task bar at the top, without the clock and monitors that would change the screen by themselves.
+const char* const IceWmPreferences = "TaskBarAtTop=1\nTaskBarShowClock=0\nTaskBarShowCPUStatus=0\n"
+                                     "TaskBarShowMEMStatus=0\nTaskBarShowNetStatus=0\nTaskBarShowMailboxStatus=0\n"
+                                     "TaskBarShowApm=0\n";
+
+const QStringList TrayerArgs{"--edge",   "top", "--align",       "right", "--widthtype",       "request",
+                             "--height", "24",  "--SetDockType", "true",  "--SetPartialStrut", "true"};
 
 void copyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
@@ -70,7 +104,7 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return condition();
 }
 
-X11Session::X11Session(const QString& screenSize, const QStringList& extraArgs) {
+X11Session::X11Session(const QString& screenSize, const QStringList& extraArgs, Desktop desktop) {
     for (int n = 90; n < 200 && !m_ok; ++n) {
         if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
             QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
@@ -92,22 +126,109 @@ X11Session::X11Session(const QString& screenSize, const QStringList& extraArgs) 
         if (!m_ok) endProcess(m_xvfb); // lost a race for the number: try the next
     }
     if (!m_ok) return;
-    m_wm.setProcessEnvironment(environment());
-    m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QString config = m_wmConfig.path() + QStringLiteral("/rc.xml");
-    QFile rc(config);
-    rc.open(QIODevice::WriteOnly);
-    rc.write(OpenboxConfig);
-    rc.close();
-    m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), config});
-    m_ok = m_wm.waitForStarted(5000) && waitUntil([&] {
-               return run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-           });
-    // openbox clears the root when it starts, so the colour comes after it.
+    m_ok = startDesktop(desktop);
+    // Window managers clear the root when they start, so the colour comes after them.
     run(QStringLiteral("xsetroot"), {"-solid", "#336699"});
 }
 
+bool X11Session::startDesktop(Desktop desktop) {
+    const QStringList openbox{"--sm-disable", "--config-file", m_wmConfig.path() + "/rc.xml"};
+    writeConfig("rc.xml", OpenboxConfig);
+    bool ok = false;
+    switch (desktop) {
+    case Desktop::Openbox:
+        return startWindowManager("openbox", openbox);
+    case Desktop::OpenboxTrayer:
+        ok = startWindowManager("openbox", openbox);
+        startExtra("trayer", TrayerArgs);
+        break;
+    case Desktop::XfwmPanel:
+        writeConfig("xdg/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml", XfcePanelConfig);
+        ok = startSessionBus() && startWindowManager("xfwm4", {});
+        startExtra("xfce4-panel", {});
+        break;
+    case Desktop::IceWm:
+        writeConfig("home/.icewm/preferences", IceWmPreferences);
+        ok = startWindowManager("icewm", {});
+        break;
+    case Desktop::MetacityTrayer:
+        ok = startWindowManager("metacity", {});
+        startExtra("trayer", TrayerArgs);
+        break;
+    case Desktop::OpenboxPicom:
+        ok = startWindowManager("openbox", openbox);
+        startExtra("picom", {"--shadow"});
+        ok = ok && waitUntil([&] { return hasSelectionOwner("_NET_WM_CM_S0"); });
+        startExtra("trayer", TrayerArgs);
+        break;
+    }
+    // Every desktop but the bare one has a tray; a test may only go on once it is there.
+    return ok && waitUntil([&] { return hasSelectionOwner("_NET_SYSTEM_TRAY_S0"); }, 15000);
+}
+
+void X11Session::writeConfig(const QString& relativePath, const QByteArray& text) {
+    const QString path = m_wmConfig.path() + '/' + relativePath;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text);
+}
+
+// The desktop's own programs read their settings from the session's scratch folder, never the user's.
+static QProcessEnvironment desktopEnvironment(const X11Session& session, const QString& configRoot) {
+    QProcessEnvironment env = session.environment();
+    env.insert(QStringLiteral("HOME"), configRoot + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configRoot + QStringLiteral("/xdg"));
+    return env;
+}
+
+bool X11Session::startWindowManager(const QString& program, const QStringList& args) {
+    m_wm.setProcessEnvironment(desktopEnvironment(*this, m_wmConfig.path()));
+    m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_wm.start(program, args);
+    return m_wm.waitForStarted(5000) && waitUntil([&] {
+               return run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+           });
+}
+
+QProcess& X11Session::startExtra(const QString& program, const QStringList& args) {
+    m_extras.push_back(std::make_unique<QProcess>());
+    QProcess& p = *m_extras.back();
+    p.setProcessEnvironment(desktopEnvironment(*this, m_wmConfig.path()));
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(program, args);
+    p.waitForStarted(5000);
+    return p;
+}
+
+bool X11Session::startSessionBus() {
+    const QString socket = m_wmConfig.path() + QStringLiteral("/bus");
+    m_bus = QStringLiteral("unix:path=") + socket;
+    startExtra("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=" + m_bus});
+    return waitUntil([&] { return QFile::exists(socket); }, 5000);
+}
+
+bool X11Session::hasSelectionOwner(const QByteArray& selection) {
+    xcb_connection_t* c = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    bool owned = false;
+    if (c && !xcb_connection_has_error(c)) {
+        xcb_intern_atom_reply_t* a =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(selection.size()), selection.constData()), nullptr);
+        if (a) {
+            if (auto* r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a->atom), nullptr)) {
+                owned = r->owner != XCB_WINDOW_NONE;
+                free(r);
+            }
+            free(a);
+        }
+    }
+    if (c) xcb_disconnect(c);
+    return owned;
+}
+
 X11Session::~X11Session() {
+    for (auto it = m_extras.rbegin(); it != m_extras.rend(); ++it) endProcess(**it);
     endProcess(m_wm);
     endProcess(m_xvfb);
 }
@@ -117,6 +238,11 @@ QProcessEnvironment X11Session::environment() const {
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Only the session's own bus: nothing here reaches the user's desktop.
+    if (m_bus.isEmpty())
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    else
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus);
     return env;
 }
 

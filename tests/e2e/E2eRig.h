@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The cursor the X server shows, as XFixes reports it: the picture (straight alpha) and its hot spot.
 struct ScreenCursor {
@@ -18,11 +19,24 @@ struct ScreenCursor {
     QPoint hotSpot;
 };
 
-// A private X display for one test: Xvfb on a free display number, openbox on it, a solid root colour.
+// The desktops a session can run: a window manager with the panel, tray or compositor a user has with it.
+// Every panel and tray sits along the screen's top edge.
+enum class Desktop {
+    Openbox,        // openbox alone (no tray)
+    OpenboxTrayer,  // openbox with trayer
+    XfwmPanel,      // xfwm4 (its compositor on, as it starts) with xfce4-panel and its tray, on a session bus
+    IceWm,          // icewm with its task bar and tray
+    MetacityTrayer, // metacity with trayer
+    OpenboxPicom,   // openbox with trayer and picom --shadow
+};
+
+// A private X display for one test: Xvfb on a free display number, a desktop on it, a solid root colour.
 // Everything started here is ended by PID when the session goes.
 class X11Session {
 public:
-    explicit X11Session(const QString& screenSize = QStringLiteral("1920x1080"), const QStringList& extraArgs = {});
+    explicit X11Session(const QString& screenSize = QStringLiteral("1920x1080"), const QStringList& extraArgs = {},
+                        Desktop desktop = Desktop::Openbox);
+    explicit X11Session(Desktop desktop) : X11Session(QStringLiteral("1920x1080"), {}, desktop) {}
     ~X11Session();
     bool ok() const { return m_ok; }
     QString display() const { return m_display; }
@@ -35,11 +49,22 @@ public:
     // The root colour tests compare with.
     static constexpr unsigned RootColor = 0xff336699;
 
+    // Whether some client owns the selection (a tray's, a compositor's).
+    bool hasSelectionOwner(const QByteArray& selection);
+
 private:
+    bool startDesktop(Desktop desktop);
+    bool startWindowManager(const QString& program, const QStringList& args);
+    QProcess& startExtra(const QString& program, const QStringList& args);
+    void writeConfig(const QString& relativePath, const QByteArray& text);
+    bool startSessionBus();
+
     bool m_ok = false;
     QString m_display;
     QTemporaryDir m_wmConfig;
+    QString m_bus; // the session bus address, when the desktop has one
     QProcess m_xvfb, m_wm;
+    std::vector<std::unique_ptr<QProcess>> m_extras; // started after the window manager, ended before it
 };
 
 // The built app folder copied to a scratch folder, with a Tarvel.ini written by the test, running on a session.
@@ -109,6 +134,7 @@ struct TestSkin {
 // the pivot at (350, 250), slide A pointing right and slide B down, 200 and 150 pixels long.
 struct RunningTarvel {
     static constexpr int PivotX = 350, PivotY = 250;
+    explicit RunningTarvel(Desktop desktop = Desktop::Openbox) : x(desktop) {}
     X11Session x;
     std::unique_ptr<TarvelApp> app;
     QString win;

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include <QHash>
+#include <QWidget>
 
 // Test double: a desktop made of plain values, with every call that would show or change something
 // recorded instead.
@@ -26,6 +27,9 @@ public:
     QHash<const QWidget*, bool> onTop;
     int shapesSent = 0;
     int prepared = 0;
+    int overlays = 0;
+    // Where windows really are, when a test says so; else where Qt has them.
+    QHash<const QWidget*, QPoint> windowOrigins;
     bool foreground = true;
     bool systemTray = false;
 
@@ -65,7 +69,9 @@ public:
     }
     void messageBox(const QString& text, const QString&, MessageIcon) override { messages.append(text); }
     void requestQuit() override { ++quitRequests; }
+    void makeOverlay(QWidget*) override { ++overlays; }
     void prepareToolWindow(QWidget*) override { ++prepared; }
+    QPoint windowOrigin(QWidget* w) override { return windowOrigins.value(w, w->geometry().topLeft()); }
     void setStayOnTop(QWidget* w, bool top) override { onTop[w] = top; }
     void setWindowShape(QWidget* w, const Region& r) override {
         if (shapes.contains(w) && shapes[w] == r) return;
