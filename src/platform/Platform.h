@@ -62,6 +62,9 @@ public:
     // Where the window's top-left corner really lies on the screen.
     virtual QPoint windowOrigin(QWidget* window) = 0;
     virtual void setStayOnTop(QWidget* window, bool onTop) = 0;
+    // Puts the window just under the active window, as a window that does not stay on top goes when another
+    // one takes the focus.
+    virtual void stackUnderActiveWindow(QWidget* window) = 0;
     // Cuts the window to the region (window coordinates). An empty region hides it completely and lets
     // every click through. Sending the same region twice is free.
     virtual void setWindowShape(QWidget* window, const Region& region) = 0;

@@ -340,6 +340,34 @@ void QtPlatform::setStayOnTop(QWidget* window, bool onTop) {
     xcb_flush(c);
 }
 
+void QtPlatform::stackUnderActiveWindow(QWidget* window) {
+    xcb_connection_t* c = xcbConnection();
+    if (!c || !window || !window->isVisible()) return;
+    const xcb_window_t own = nativeWindow(window), root = rootOf(c);
+    xcb_window_t active = XCB_WINDOW_NONE;
+    const auto cookie = xcb_get_property(c, 0, root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
+    if (xcb_get_property_reply_t* r = xcb_get_property_reply(c, cookie, nullptr)) {
+        if (r->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(r) >= 4)
+            active = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
+        free(r);
+    }
+    if (active == XCB_WINDOW_NONE || active == own) return;
+    // Stacking goes by the root's children: the active window's frame, where its window manager gave it one.
+    xcb_window_t top = active;
+    for (int depth = 0; depth < 16; ++depth) {
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+        if (!t) return;
+        const xcb_window_t parent = t->parent;
+        free(t);
+        if (parent == root || parent == XCB_WINDOW_NONE) break;
+        top = parent;
+    }
+    if (top == own) return;
+    const uint32_t values[] = {top, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(c, own, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    xcb_flush(c);
+}
+
 void QtPlatform::setWindowShape(QWidget* window, const Region& region) {
     if (!window) return;
     window->winId();

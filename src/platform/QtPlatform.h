@@ -33,6 +33,7 @@ public:
     void prepareToolWindow(QWidget* window) override;
     QPoint windowOrigin(QWidget* window) override;
     void setStayOnTop(QWidget* window, bool onTop) override;
+    void stackUnderActiveWindow(QWidget* window) override;
     void setWindowShape(QWidget* window, const Region& region) override;
     bool isForeground(const QWidget* window) override;
     bool hasSystemTray() override;

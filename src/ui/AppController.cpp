@@ -26,6 +26,8 @@ namespace {
 constexpr int StartDelayMs = 1;
 // Time for the windows below to redraw after the instrument moved, before the desktop is looked at again.
 constexpr int BackdropDelayMs = 150;
+// Time for the window manager to say which window is active after the instrument lost the focus.
+constexpr int ActiveWindowSettleMs = 100;
 // Time for the windows below to redraw once the instrument is hidden to look behind it.
 constexpr int HiddenLookDelayMs = 20;
 } // namespace
@@ -39,6 +41,7 @@ AppController::AppController(const QString& installDir, const QString& optionsFi
     m_backdropTimer.setSingleShot(true);
     connect(&m_backdropTimer, &QTimer::timeout, this, &AppController::refreshBackdrop);
     connect(m_window.get(), &InstrumentWindow::closeRequested, this, &AppController::onCloseRequested);
+    connect(m_window.get(), &InstrumentWindow::activationChanged, this, &AppController::followActivation);
 
     connect(&m_tray, &TrayController::showRequested, this, &AppController::showWindow);
     connect(&m_actions, &ActionRegistry::triggered, this, &AppController::runCommand);
@@ -222,6 +225,19 @@ void AppController::showWindow() {
     for (Look look : {Look::Down, Look::Over})
         if (RotatedLayer* l = m_scene.button(ButtonId::Close, look)) l->setVisible(false);
     m_state.needsFrame = true;
+}
+
+void AppController::followActivation(bool active) {
+    // The window stays above all others by itself; without Stay On Top it goes under the one the user turns to,
+    // and comes up again when the user works with it.
+    if (!m_options || m_options->stayOnTop) return;
+    if (active) {
+        m_window->raise();
+        return;
+    }
+    QTimer::singleShot(ActiveWindowSettleMs, this, [this] {
+        if (!isForeground()) platform().stackUnderActiveWindow(m_window.get());
+    });
 }
 
 void AppController::centerOnScreen() {
@@ -484,6 +500,7 @@ void AppController::toggleOption(Command command) {
     o.save();
     if (command == Command::StayOnTop) {
         platform().setStayOnTop(m_window.get(), on);
+        if (!on && !isForeground()) platform().stackUnderActiveWindow(m_window.get());
         m_state.needsFrame = true;
     } else if (command == Command::ThinColorBars) {
         applySkin();

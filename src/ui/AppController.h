@@ -117,6 +117,7 @@ private:
     bool buildScene(Skin& skin, const QImage& image);
     void connectInput();
     void onCloseRequested();
+    void followActivation(bool active);
     void popUpMenu(QPoint windowPos);
     void followSkinGeometry();
 

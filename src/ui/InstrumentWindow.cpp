@@ -82,9 +82,15 @@ bool InstrumentWindow::event(QEvent* event) {
         // The platform decides when a tooltip is due; the pointer controller what it says and where it holds.
         showHint(static_cast<QHelpEvent*>(event)->globalPos());
         return true;
+    case QEvent::WindowActivate:
+        emit activationChanged(true);
+        break;
     case QEvent::WindowDeactivate:
-    case QEvent::Hide:
+        emit activationChanged(false);
         // A message box, another window or a hide takes the pointer away: nothing may go on repeating.
+        if (m_pointer) m_pointer->cancel();
+        break;
+    case QEvent::Hide:
         if (m_pointer) m_pointer->cancel();
         break;
     default:

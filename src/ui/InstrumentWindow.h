@@ -48,6 +48,8 @@ signals:
     void closeRequested();
     // A right click at `pos`.
     void contextMenuRequested(QPoint pos);
+    // The window became the active one, or another one did.
+    void activationChanged(bool active);
 
 protected:
     bool event(QEvent* event) override;

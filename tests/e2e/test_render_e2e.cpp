@@ -121,3 +121,31 @@ TEST(RenderE2e, VeilWhileAnotherWindowIsActiveAndAClickBringsItBack) {
     other.kill();
     other.waitForFinished();
 }
+
+TEST(RenderE2e, WithoutStayOnTopAnotherWindowCoversTheInstrument) {
+    for (const bool onTop : {false, true}) {
+        RunningTarvel r;
+        ASSERT_TRUE(r.start(onTop ? "StayOnTop=1\r\n" : "StayOnTop=0\r\n"));
+        const QPoint onBase(320, 220);
+        ASSERT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(onBase) == TestSkin::Base; }));
+        // Another program's window over the base takes the focus.
+        QProcess other;
+        other.setProcessEnvironment(r.x.environment());
+        other.start("xmessage", {"-geometry", "200x100+310+210", "-name", "other", "over the base"});
+        ASSERT_TRUE(other.waitForStarted());
+        const QRgb veiled = qRgb(40, 128, 40);
+        if (onTop)
+            EXPECT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(onBase) == veiled; }));
+        else
+            EXPECT_TRUE(waitUntil([&] {
+                const QRgb p = r.x.screenshot().pixel(onBase);
+                return p != veiled && p != TestSkin::Base;
+            })) << std::hex
+                << r.x.screenshot().pixel(onBase);
+        // A click on a part of the instrument still in sight brings it up again.
+        r.x.run("xdotool", {"mousemove", "305", "295", "click", "1"});
+        EXPECT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(onBase) == TestSkin::Base; })) << onTop;
+        other.kill();
+        other.waitForFinished();
+    }
+}

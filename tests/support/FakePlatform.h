@@ -32,6 +32,7 @@ public:
     QHash<const QWidget*, QPoint> windowOrigins;
     bool foreground = true;
     bool systemTray = false;
+    int stackedUnder = 0;
 
     FakePlatform() { monitorList.append(QRect(0, 0, 1920, 1080)); }
 
@@ -73,6 +74,7 @@ public:
     void prepareToolWindow(QWidget*) override { ++prepared; }
     QPoint windowOrigin(QWidget* w) override { return windowOrigins.value(w, w->geometry().topLeft()); }
     void setStayOnTop(QWidget* w, bool top) override { onTop[w] = top; }
+    void stackUnderActiveWindow(QWidget*) override { ++stackedUnder; }
     void setWindowShape(QWidget* w, const Region& r) override {
         if (shapes.contains(w) && shapes[w] == r) return;
         shapes[w] = r;
