@@ -19,7 +19,9 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 
 namespace {
 // The start-up timer fires once the event loop runs.
@@ -543,15 +545,38 @@ void AppController::chooseSkin(int index) {
     m_cursors.setAppCursor(before);
 }
 
+void AppController::showBesideInstrument(QWidget* dialog) {
+    // The instrument stays above other windows; a dialog goes where the instrument does not hide it.
+    dialog->adjustSize();
+    const QRect box = m_window->placement().toScreen(m_renderer.box().toQRect());
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(QPoint(0, 0), m_desktop.size());
+    const QSize size = dialog->frameSize().expandedTo(dialog->sizeHint());
+    const QPoint middle = box.center() - QPoint(size.width() / 2, size.height() / 2);
+    for (const QPoint at :
+         {QPoint(box.right() + 12, middle.y()), QPoint(box.left() - 12 - size.width(), middle.y()),
+          QPoint(middle.x(), box.bottom() + 12), QPoint(middle.x(), box.top() - 12 - size.height())}) {
+        const QRect place(
+            QPoint(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - size.width())),
+                   std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() - size.height()))),
+            size);
+        if (!place.intersects(box) && screen.contains(place)) {
+            dialog->move(place.topLeft());
+            break;
+        }
+    }
+    dialog->show();
+}
+
 void AppController::showHelp() {
     // A new box each time, living on its own until closed.
-    (new HelpDialog(&m_cursors, m_installDir + QStringLiteral("img/")))->show();
+    showBesideInstrument(new HelpDialog(&m_cursors, m_installDir + QStringLiteral("img/")));
 }
 
 void AppController::showAboutSkin() {
     auto* dialog = new AboutSkinDialog(&m_cursors, m_skins ? m_skins->skin() : nullptr);
     dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->show();
+    showBesideInstrument(dialog);
 }
 
 void AppController::calibrateUnits() {
@@ -570,7 +595,7 @@ void AppController::calibrateUnits() {
         m_state.changeLength(Slide::A, 0); // a new frame, and the end of a value entry
     });
     dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->show();
+    showBesideInstrument(dialog);
 }
 
 void AppController::runKeyCommand(KeyCommand command) {

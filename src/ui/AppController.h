@@ -107,6 +107,7 @@ private:
     void toggleOption(Command command);
     void chooseQuality(Command command);
     void setRunAtStartUp(bool on);
+    void showBesideInstrument(QWidget* dialog);
     void showHelp();
     void showAboutSkin();
     void calibrateUnits();

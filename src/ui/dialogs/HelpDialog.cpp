@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -26,7 +27,9 @@ QPlainTextEdit* textBox(const QString& text) {
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Wide enough for the guide's lines, as the fixed-pitch text was written for.
-    box->setMinimumSize(box->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 64, 260);
+    box->setMinimumSize(box->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 66 +
+                            box->verticalScrollBar()->sizeHint().width() + 12,
+                        260);
     return box;
 }
 
