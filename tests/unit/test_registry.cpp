@@ -24,6 +24,25 @@ TEST(ConfigStore, KeysAreCreatedOnRequestAndValuesPersist) {
     EXPECT_FALSE(again.valueExists("InstalPath"));
 }
 
+TEST(ConfigStore, AStoreThatCannotBeReadIsNeverReplaced) {
+    Scratch s;
+    const QByteArray big =
+        "[Keys]\r\nsoftware\\other=1\r\n[software\\other]\r\nkeep=me\r\n" + QByteArray(17 * 1024 * 1024, ';');
+    const QString file = s.write("registry.ini", big);
+    ConfigStore store(file);
+    EXPECT_FALSE(store.openKey("\\Software\\Ostrabel\\Tarvel", true));
+    EXPECT_FALSE(store.writeString("InstalPath", "x"));
+    EXPECT_EQ(s.read("registry.ini"), big);
+
+    // Readable when the key was opened, too large by the time of the write.
+    s.write("registry.ini", "[Keys]\r\n");
+    ASSERT_TRUE(store.openKey("\\Software\\Ostrabel\\Tarvel", true));
+    s.write("registry.ini", big);
+    EXPECT_FALSE(store.writeString("InstalPath", "x"));
+    EXPECT_FALSE(store.deleteValue("keep"));
+    EXPECT_EQ(s.read("registry.ini"), big);
+}
+
 TEST(Autostart, EntryIsADesktopFileWithAQuotedExecLine) {
     Scratch s;
     const QString exe = s.write("My Apps/tarvel", "#!/bin/sh\n");
