@@ -103,7 +103,7 @@ QStringList splitExec(const QString& exec) {
 } // namespace
 
 QString Autostart::defaultFolder() {
-    return AppPaths::configHome() + QStringLiteral("/autostart/");
+    return AppPaths::autostartFolder();
 }
 
 Autostart::Autostart(QString folder) : m_folder(std::move(folder)) {

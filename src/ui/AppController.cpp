@@ -12,6 +12,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
 
 namespace {
@@ -119,7 +120,7 @@ void AppController::placeOnFirstMonitor() {
     const QPoint first = monitors.isEmpty() ? m_desktop.topLeft() : monitors.first().topLeft();
     m_options->x = first.x() - m_desktop.left() + Options::FirstStartPlace.x();
     m_options->y = first.y() - m_desktop.top() + Options::FirstStartPlace.y();
-    m_options->save();
+    checkSaved(m_options->save());
 }
 
 void AppController::loadSkins() {
@@ -159,8 +160,8 @@ void AppController::hideToTray() {
 
 void AppController::onCloseRequested() {
     if (m_closeAction == CloseAction::Quit) {
-        if (m_options) m_options->save();
-        if (m_units) m_units->save();
+        if (m_options) checkSaved(m_options->save());
+        if (m_units) checkSaved(m_units->save());
         m_window->hide();
         emit quitting();
         QCoreApplication::quit();
@@ -173,6 +174,25 @@ void AppController::onCloseRequested() {
 void AppController::quit() {
     m_closeAction = CloseAction::Quit;
     m_window->close();
+}
+
+void AppController::quitOnSignal() {
+    m_quietSaves = true;
+    quit();
+}
+
+void AppController::checkSaved(const SaveResult& result) {
+    if (result || m_toldUnsaved) return;
+    m_toldUnsaved = true;
+    const QString text = QStringLiteral("Tarvel could not save its settings to %1: %2.\n\nThe file was left as it "
+                                        "was, so the changes of this session are not in it. Tarvel tries again at "
+                                        "every later save and does not show this message again until it is started "
+                                        "anew.")
+                             .arg(QDir::toNativeSeparators(m_optionsFile), result.reason);
+    if (m_quietSaves)
+        qWarning("%s", qPrintable(text));
+    else
+        platform().messageBox(text, QStringLiteral("Tarvel"), MessageIcon::Warning);
 }
 
 void AppController::showWindow() {
