@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the frame benchmarks and measures the program's memory and idle CPU on virtual desktops of three
-# sizes, each on its own Xvfb with openbox.
+# Runs the INI reading benchmarks, then the frame benchmarks, and measures the program's memory and idle CPU
+# on virtual desktops of three sizes, each on its own Xvfb with openbox.
 set -euo pipefail
 build=${1:-build}
 app="$build/app"
@@ -55,6 +55,9 @@ measure_program() {
     printf '%-10s quality %s   peak memory %6d MB   idle CPU %5.2f %%\n' "$size" "$quality" $((hwm / 1024)) \
         "$(echo "($t1 - $t0) * 100 / ($hz * 3)" | bc -l)"
 }
+
+echo "== reading large INI files (parse time; file_MB the file, held_MB what the document holds)"
+"$build/bench/ini_bench" 2>/dev/null | grep -E '^(BM_|-|Benchmark)'
 
 for size in "${sizes[@]}"; do
     echo "== virtual desktop $size"

@@ -128,13 +128,11 @@ void IniDocument::parse(const QByteArray& bytes) {
             continue;
         }
         if (current < 0) continue; // text before the first section is not kept
-        const qsizetype eq = text(line).indexOf('=');
-        if (eq < 0)
-            addEntry(current, line, Span{0, -1});
-        else
-            addEntry(current, trimmed(line.pos, line.pos + qint32(eq)),
-                     trimmed(line.pos + qint32(eq) + 1, line.pos + line.len));
+        addEntry(current, line, qint32(text(line).indexOf('=')));
     }
+    // What a growing list reserved beyond its end goes back.
+    m_sections.squeeze();
+    m_entries.squeeze();
 }
 
 QByteArray IniDocument::serialize() const {
@@ -146,10 +144,10 @@ QByteArray IniDocument::serialize() const {
         out += text(m_sections[s].name);
         out += QLatin1String("]\r\n");
         forEachEntry(s, [&](const Entry& e) {
-            out += text(e.key);
+            out += keyOf(e);
             if (e.hasValue()) {
                 out += QLatin1Char('=');
-                out += text(e.value);
+                out += valueOf(e);
             }
             out += QLatin1String("\r\n");
         });
@@ -160,6 +158,20 @@ QByteArray IniDocument::serialize() const {
 
 SaveResult IniDocument::save(const QString& fileName) const {
     return SafeFile::write(fileName, serialize());
+}
+
+QStringView IniDocument::keyOf(const Entry& e) const {
+    if (!e.hasValue()) return text(e.line);
+    QStringView key = text(Span{e.line.pos, e.equals});
+    while (!key.isEmpty() && key.back().isSpace()) key.chop(1);
+    return key;
+}
+
+QStringView IniDocument::valueOf(const Entry& e) const {
+    if (!e.hasValue()) return {};
+    QStringView value = text(Span{e.line.pos + e.equals + 1, e.line.len - e.equals - 1});
+    while (!value.isEmpty() && value.front().isSpace()) value = value.sliced(1);
+    return value;
 }
 
 IniDocument::Span IniDocument::store(QStringView s) {
@@ -181,7 +193,7 @@ qint32 IniDocument::findSection(QStringView name) const {
 
 qint32 IniDocument::findEntry(qint32 section, QStringView key) const {
     return m_entryIndex.find(entryHash(section, key), [&](qint32 e) {
-        return m_entries[e].section == section && sameName(text(m_entries[e].key), key);
+        return m_entries[e].section == section && sameName(keyOf(m_entries[e]), key);
     });
 }
 
@@ -192,9 +204,9 @@ qint32 IniDocument::addSection(Span name) {
     return s;
 }
 
-void IniDocument::addEntry(qint32 section, Span key, Span value) {
+void IniDocument::addEntry(qint32 section, Span line, qint32 equals) {
     const qint32 e = qint32(m_entries.size());
-    m_entries.append(Entry{key, value, section});
+    m_entries.append(Entry{line, equals, section});
     Section& s = m_sections[section];
     if (s.last >= 0)
         m_entries[s.last].next = e;
@@ -207,8 +219,8 @@ void IniDocument::addEntry(qint32 section, Span key, Span value) {
 void IniDocument::indexEntry(qint32 e) {
     // Only the first of keys written twice is found, as it always was.
     const Entry& entry = m_entries[e];
-    if (entry.hasValue() && findEntry(entry.section, text(entry.key)) < 0)
-        m_entryIndex.insert(entryHash(entry.section, text(entry.key)), e);
+    if (entry.hasValue() && findEntry(entry.section, keyOf(entry)) < 0)
+        m_entryIndex.insert(entryHash(entry.section, keyOf(entry)), e);
 }
 
 void IniDocument::rebuildIndexes() {
@@ -241,7 +253,7 @@ QStringList IniDocument::keys(const QString& section) const {
     const qint32 s = findSection(section);
     if (s >= 0)
         forEachEntry(s, [&](const Entry& e) {
-            if (e.hasValue()) out << text(e.key).toString();
+            if (e.hasValue()) out << keyOf(e).toString();
         });
     return out;
 }
@@ -250,7 +262,7 @@ std::optional<QString> IniDocument::value(const QString& section, const QString&
     const qint32 s = findSection(section);
     const qint32 e = s >= 0 ? findEntry(s, key) : -1;
     if (e < 0) return std::nullopt;
-    return text(m_entries[e].value).toString();
+    return valueOf(m_entries[e]).toString();
 }
 
 QString IniDocument::readString(const QString& section, const QString& key, const QString& def) const {
@@ -280,10 +292,13 @@ void IniDocument::writeString(const QString& section, const QString& key, const 
     qint32 s = findSection(section);
     if (s < 0) s = addSection(store(section));
     const qint32 e = findEntry(s, key);
+    // An existing key keeps its own spelling.
+    const QString line = (e >= 0 ? keyOf(m_entries[e]).toString() : key) + '=' + value;
+    const qint32 equals = qint32(line.size() - value.size() - 1);
     if (e >= 0)
-        m_entries[e].value = store(value);
+        m_entries[e] = Entry{store(line), equals, s, m_entries[e].next};
     else
-        addEntry(s, store(key), store(value));
+        addEntry(s, store(line), equals);
 }
 
 void IniDocument::writeInteger(const QString& section, const QString& key, qint32 value) {
@@ -309,6 +324,6 @@ void IniDocument::deleteKey(const QString& section, const QString& key) {
     const qint32 s = findSection(section);
     if (s < 0 || findEntry(s, key) < 0) return;
     for (qint32 e = m_sections[s].first; e >= 0; e = m_entries[e].next)
-        if (m_entries[e].hasValue() && sameName(text(m_entries[e].key), key)) m_entries[e].section = -1;
+        if (m_entries[e].hasValue() && sameName(keyOf(m_entries[e]), key)) m_entries[e].section = -1;
     rebuildIndexes();
 }

@@ -67,12 +67,13 @@ private:
         qint32 pos = 0;
         qint32 len = 0;
     };
+    // One line of a section: "key=value", or a line without "=" that is kept as it stands.
     struct Entry {
-        Span key;   // the whole line when it has no value
-        Span value; // len -1: a line without "=", kept as it stands
-        qint32 section = 0;
-        qint32 next = -1; // the section's next entry
-        bool hasValue() const { return value.len >= 0; }
+        Span line;          // trimmed
+        qint32 equals = -1; // where the first "=" is in the line; -1 when there is none
+        qint32 section = 0; // -1 once deleted
+        qint32 next = -1;   // the section's next entry
+        bool hasValue() const { return equals >= 0; }
     };
     struct Section {
         Span name;
@@ -82,11 +83,13 @@ private:
 
     void clear();
     QStringView text(Span s) const { return QStringView(m_text).mid(s.pos, s.len); }
+    QStringView keyOf(const Entry& e) const;   // the whole line when it has no value
+    QStringView valueOf(const Entry& e) const; // empty when it has none
     Span store(QStringView s);
     qint32 findSection(QStringView name) const;
     qint32 findEntry(qint32 section, QStringView key) const;
     qint32 addSection(Span name);
-    void addEntry(qint32 section, Span key, Span value);
+    void addEntry(qint32 section, Span line, qint32 equals);
     void indexEntry(qint32 entry);
     void rebuildIndexes();
     template <class Visit> void forEachEntry(qint32 section, Visit visit) const;
