@@ -5,7 +5,10 @@ set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ pkg-config make qt6-base-dev qt6-base-dev-tools libgl-dev
             libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-liberation)
-test_pkgs=(clang-format clang-tidy git xvfb openbox xdotool xclip imagemagick wmctrl x11-utils x11-xserver-utils bc)
+# gio and desktop-file-validate check the log-on start entries; clang with its runtime builds the fuzzers;
+# util-linux's unshare gives the full-disk test a small file system of its own.
+test_pkgs=(clang-format clang-tidy git xvfb openbox xdotool xclip imagemagick wmctrl x11-utils x11-xserver-utils bc
+           libglib2.0-bin desktop-file-utils clang libclang-rt-14-dev util-linux)
 
 pkgs=("${build_pkgs[@]}")
 if [ "${1:-}" = "test" ]; then pkgs+=("${test_pkgs[@]}"); fi
