@@ -184,11 +184,13 @@ void AppController::quitOnSignal() {
 void AppController::checkSaved(const SaveResult& result) {
     if (result || m_toldUnsaved) return;
     m_toldUnsaved = true;
-    const QString text = QStringLiteral("Tarvel could not save its settings to %1: %2.\n\nThe file was left as it "
-                                        "was, so the changes of this session are not in it. Tarvel tries again at "
-                                        "every later save and does not show this message again until it is started "
-                                        "anew.")
-                             .arg(QDir::toNativeSeparators(m_optionsFile), result.reason);
+    QString reason = result.reason;
+    if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
+    const QString text =
+        QStringLiteral("Tarvel could not save its settings to\n%1\n\n%2.\n\nThe file was left as it was, "
+                       "so the changes of this session are not in it. Tarvel tries again at every "
+                       "later save and does not show this message again until it is started anew.")
+            .arg(QDir::toNativeSeparators(m_optionsFile), reason);
     if (m_quietSaves)
         qWarning("%s", qPrintable(text));
     else

@@ -96,7 +96,7 @@ TEST(Startup, AFailedSaveIsToldOnceAndTheFileStaysAsItWas) {
     w.start(); // a first start saves at once
     const auto told = [&] { return fake->messages.filter("could not save its settings").size(); };
     ASSERT_EQ(told(), 1);
-    EXPECT_TRUE(fake->messages.filter("could not save")[0].contains(app.ini + ": No space left on device."));
+    EXPECT_TRUE(fake->messages.filter("could not save")[0].contains(app.ini + "\n\nNo space left on device.\n"));
     w.quit(); // options and units fail again: not told again
     EXPECT_EQ(told(), 1);
     EXPECT_EQ(full.failures, 3);
