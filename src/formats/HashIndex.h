@@ -31,6 +31,18 @@ public:
         return -1;
     }
 
+    // find() and, when it finds nothing, insert() of `position`, in one pass over the table; returns the
+    // position found or the one inserted.
+    template <class Matches> qint32 findOrInsert(quint32 hash, qint32 position, Matches matches) {
+        if (2 * (m_used + 1) > m_slots.size()) grow();
+        qsizetype i = hash & (m_slots.size() - 1);
+        for (; m_slots[i].position >= 0; i = (i + 1) & (m_slots.size() - 1))
+            if (m_slots[i].hash == hash && matches(m_slots[i].position)) return m_slots[i].position;
+        m_slots[i] = Slot{hash, position};
+        ++m_used;
+        return position;
+    }
+
 private:
     struct Slot {
         quint32 hash = 0;

@@ -123,8 +123,7 @@ void IniDocument::parse(const QByteArray& bytes) {
         if (line.len == 0 || t[line.pos] == ';') continue;
         if (line.len >= 2 && t[line.pos] == '[' && t[line.pos + line.len - 1] == ']') {
             const Span name = trimmed(line.pos + 1, line.pos + line.len - 1);
-            current = findSection(text(name));
-            if (current < 0) current = addSection(name);
+            current = sectionFor(name);
             continue;
         }
         if (current < 0) continue; // text before the first section is not kept
@@ -204,6 +203,15 @@ qint32 IniDocument::addSection(Span name) {
     return s;
 }
 
+qint32 IniDocument::sectionFor(Span name) {
+    const qint32 next = qint32(m_sections.size());
+    const qint32 s = m_sectionIndex.findOrInsert(foldedHash(text(name), 0), next, [&](qint32 other) {
+        return sameName(text(m_sections[other].name), text(name));
+    });
+    if (s == next) m_sections.append(Section{name});
+    return s;
+}
+
 void IniDocument::addEntry(qint32 section, Span line, qint32 equals) {
     const qint32 e = qint32(m_entries.size());
     m_entries.append(Entry{line, equals, section});
@@ -219,8 +227,11 @@ void IniDocument::addEntry(qint32 section, Span line, qint32 equals) {
 void IniDocument::indexEntry(qint32 e) {
     // Only the first of keys written twice is found, as it always was.
     const Entry& entry = m_entries[e];
-    if (entry.hasValue() && findEntry(entry.section, keyOf(entry)) < 0)
-        m_entryIndex.insert(entryHash(entry.section, keyOf(entry)), e);
+    if (!entry.hasValue()) return;
+    const QStringView key = keyOf(entry);
+    m_entryIndex.findOrInsert(entryHash(entry.section, key), e, [&](qint32 other) {
+        return m_entries[other].section == entry.section && sameName(keyOf(m_entries[other]), key);
+    });
 }
 
 void IniDocument::rebuildIndexes() {

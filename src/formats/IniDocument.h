@@ -89,6 +89,7 @@ private:
     qint32 findSection(QStringView name) const;
     qint32 findEntry(qint32 section, QStringView key) const;
     qint32 addSection(Span name);
+    qint32 sectionFor(Span name); // the section of that name, added when there is none
     void addEntry(qint32 section, Span line, qint32 equals);
     void indexEntry(qint32 entry);
     void rebuildIndexes();
