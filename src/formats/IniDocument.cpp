@@ -63,13 +63,24 @@ QString decodeLines(QByteArrayView bytes) {
     return text;
 }
 
+// UTF-16 after its mark. A surrogate without its partner cannot be written as UTF-8: it becomes the
+// replacement character here, so that what is read is what a save writes.
+QString decodeUtf16(QByteArrayView bytes, QStringDecoder::Encoding encoding) {
+    QStringDecoder utf16(encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf16(bytes);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 QString decode(const QByteArray& bytes) {
     const QByteArrayView view(bytes);
-    if (view.startsWith("\xff\xfe") || view.startsWith("\xfe\xff")) {
-        const auto encoding = view.startsWith("\xff\xfe") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE;
-        QStringDecoder utf16(encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        return utf16(view.sliced(2));
-    }
+    if (view.startsWith("\xff\xfe")) return decodeUtf16(view.sliced(2), QStringDecoder::Utf16LE);
+    if (view.startsWith("\xfe\xff")) return decodeUtf16(view.sliced(2), QStringDecoder::Utf16BE);
     return decodeLines(view.startsWith("\xef\xbb\xbf") ? view.sliced(3) : view);
 }
 

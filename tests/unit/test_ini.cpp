@@ -160,6 +160,9 @@ TEST(Ini, ReadsUtf8AndUtf16WithTheirMarksAndSingleByteLinesOnTheirOwn) {
         EXPECT_EQ(back.serialize(), ini.serialize()) << c.encoding;
         EXPECT_TRUE(ini.serialize().contains("Name=Grad\xc2\xb0 \xcf\x80 \xf0\x9d\x9c\x8b\r\n")) << c.encoding;
     }
+    IniDocument lone; // a surrogate without its partner reads as the replacement character, as a save writes it
+    lone.parse(QByteArray("\xff\xfe[\0A\0]\0\n\0k\0=\0\x00\xd8x\0", 18));
+    EXPECT_EQ(lone.readString("A", "k", ""), QString(QChar(QChar::ReplacementCharacter)) + 'x');
     IniDocument stray;
     stray.parse(cases[4].bytes);
     EXPECT_EQ(stray.readString("Units8", "Other", ""), QString::fromUtf8("\u00b0")); // the Latin-1 line, as Latin-1
