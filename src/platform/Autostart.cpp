@@ -32,8 +32,9 @@ bool hasControlCharacter(const QString& s) {
 QString quoteExecArg(const QString& arg, bool always) {
     static const QString Reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
     bool needs = always || arg.isEmpty();
+    // Blanks of every kind too: an unquoted one at the end would be trimmed off when the entry is read.
     for (QChar c : arg)
-        if (Reserved.contains(c)) needs = true;
+        if (Reserved.contains(c) || c.isSpace()) needs = true;
     QString a = arg;
     a.replace(QChar('%'), QStringLiteral("%%"));
     if (!needs) return a;

@@ -111,11 +111,15 @@ TEST(Autostart, ExecValuesReadBackAsTheArgumentsWritten) {
         {"/x/100%/tarvel", "%f", "50%%", ""},
         {"/x/\"$`\\/t", "a\\b", "\"", "'", "=", "#;"},
         {"/bin/sh", "-c", "exec \"$0\" \"$@\"", "/x"}, // looks like the shell form, but is not one
+        {"/x", QString::fromUtf8("a\u00a0"), QString::fromUtf8("\u3000")},
     };
     for (const QStringList& args : cases) {
         const std::optional<QString> exec = Autostart::execLineFor(args);
         ASSERT_TRUE(exec) << qPrintable(args.join('|'));
-        EXPECT_EQ(Autostart::argumentsFromExec(*exec), args) << qPrintable(*exec);
+        IniDocument entry; // as the entry file carries it
+        entry.parse("[Desktop Entry]\nExec=" + exec->toUtf8() + "\n");
+        EXPECT_EQ(Autostart::argumentsFromExec(entry.readString("Desktop Entry", "Exec", "")), args)
+            << qPrintable(*exec);
     }
     EXPECT_EQ(*Autostart::execLineFor({"/opt/a b/tarvel", "/m", "m"}), "\"/opt/a b/tarvel\" /m m");
 }
