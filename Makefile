@@ -1,10 +1,13 @@
 # The front door. `make run` starts Tarvel, `make test` runs every test.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_COV_BUILD ?= build-fuzz-cov
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps deps-test build build-asan run test unit e2e lint bench install clean
+.PHONY: all deps deps-test build build-asan build-fuzz run test unit e2e lint bench fuzz fuzz-coverage install clean
 
 all: build
 
@@ -20,20 +23,34 @@ $(BUILD)/build.ninja:
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVEL_SANITIZE=ON $(CMAKE_ARGS)
 
+# The fuzz targets need clang; the seeds come from the app folder of the normal build.
+$(FUZZ_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_FUZZ=ON \
+		-DTARVEL_SEED_APP_DIR=$(abspath $(BUILD))/app $(CMAKE_ARGS)
+
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+$(FUZZ_COV_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_COV_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_FUZZ=ON \
+		-DTARVEL_FUZZ_COVERAGE=ON $(CMAKE_ARGS)
+
+build-fuzz: deps-test $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
 run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target app
 	$(BUILD)/app/tarvel
 
-# Every test: the lint, unit and end-to-end tests on the normal build, then the unit tests under ASan + UBSan.
-test: deps-test build build-asan
+# Every test: the lint, unit and end-to-end tests on the normal build, the unit tests under ASan + UBSan, and
+# each fuzz target for 10 s under ASan + UBSan.
+test: deps-test build build-asan build-fuzz
 	ctest --test-dir $(BUILD) --output-on-failure -j 2
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -L unit -j 2
+	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -L fuzz -j 5
 
 unit: build
 	ctest --test-dir $(BUILD) --output-on-failure -L unit
@@ -47,8 +64,17 @@ e2e: deps-test build
 bench: deps-test build
 	bench/run.sh $(BUILD)
 
+# Each fuzz target for FUZZ_SECONDS (60 by default), with its executions and coverage.
+fuzz: build build-fuzz
+	fuzz/run_all.sh $(FUZZ_BUILD) $(BUILD)/app $(FUZZ_SECONDS)
+
+# The source lines of each parser that the corpora of the last `make fuzz` reach.
+fuzz-coverage: deps-test $(FUZZ_COV_BUILD)/build.ninja
+	cmake --build $(FUZZ_COV_BUILD) -j $(JOBS) --target fuzzers
+	fuzz/coverage.sh $(FUZZ_COV_BUILD) $(FUZZ_BUILD)/fuzz-work
+
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(FUZZ_COV_BUILD)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the frame benchmarks and measures the program's memory and idle CPU on virtual desktops of three
-# sizes, each on its own Xvfb with openbox.
+# Runs the INI reading benchmarks, then the frame benchmarks, and measures the program's memory and idle CPU
+# on virtual desktops of three sizes, each on its own Xvfb with openbox.
 set -euo pipefail
 build=${1:-build}
 app="$build/app"
@@ -131,6 +131,9 @@ echo "== hostile skins, each selected, on 1920x1080"
 start_x 1920x1080
 for kind in none tiny mono fifo outside; do measure_hostile_skin "$kind"; done
 stop_x
+
+echo "== reading large INI files (parse time; file_MB the file, held_MB what the document holds)"
+"$build/bench/ini_bench" 2>/dev/null | grep -E '^(BM_|-|Benchmark)'
 
 for size in "${sizes[@]}"; do
     echo "== virtual desktop $size"

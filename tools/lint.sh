@@ -30,7 +30,8 @@ for folder in "${!allowed[@]}"; do
     done < <(grep -HE '^#include "[a-z]+/' -r "src/$folder" || true)
 done
 
-sources=$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'tools/*.h' 'bench/*.cpp')
+sources=$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'tools/*.h' 'bench/*.cpp' \
+    'fuzz/*.cpp' 'fuzz/*.h')
 if ! clang-format --dry-run --Werror $sources; then
     echo "formatting: run clang-format -i on the files above" >&2
     status=1

@@ -36,7 +36,7 @@ void closeOnTermination(AppController* app) {
         char c;
         [[maybe_unused]] auto n = ::read(g_signalPipe[0], &c, 1);
         notifier->setEnabled(false);
-        app->quit();
+        app->quitOnSignal();
     });
     struct sigaction sa {};
     sa.sa_handler = onTerminate;
@@ -94,6 +94,7 @@ int runTarvel(int argc, char** argv) {
 
     const QString exeDir = AppPaths::exeDir();
     const QString optionsFile = AppPaths::optionsFile(exeDir);
+    AppPaths::removeSaveLeftovers(optionsFile);
     AppController controller(exeDir, optionsFile, startSwitch);
     // The splash shows while the instrument is built, unless the program starts quietly.
     if (!startSwitch && !Options(optionsFile, defaultSkinPath(exeDir)).hideSplash)

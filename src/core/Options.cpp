@@ -68,10 +68,10 @@ Quality Options::quality() const {
     return Quality::Normal;
 }
 
-bool Options::save() {
+SaveResult Options::save() {
     // Re-read first: the units write the same file, and their keys must stay as they stand.
     IniDocument ini;
-    if (!ini.load(m_fileName) && QFileInfo::exists(m_fileName)) return false; // never clobber what we could not read
+    if (!ini.loadForUpdate(m_fileName)) return SaveResult::failure(IniDocument::UnreadableReason);
     const QString& s = Section;
     ini.writeBool(s, QStringLiteral("FirstTime"), false);
     ini.writeBool(s, QStringLiteral("StayOnTop"), stayOnTop);

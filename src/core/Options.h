@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QString>
 
+#include "formats/SafeFile.h"
+
 // How well the instrument is drawn, as the "Quality" key stores it (0 to 3).
 enum class Quality { Low, Normal, High, HighSmooth };
 
@@ -16,8 +18,8 @@ public:
     explicit Options(const QString& fileName, const QString& defaultSkin = QString());
 
     // Writes every key (FirstTime always as 0) into the file as it stands on disk now, keeping what the options
-    // do not own. Failures are silent; returns whether the file was written.
-    bool save();
+    // do not own. A file that exists but cannot be read is left alone; on any failure the file stays as it was.
+    SaveResult save();
     const QString& fileName() const { return m_fileName; }
 
     void setLowQuality(bool on);

@@ -4,8 +4,6 @@
 #include "formats/IniDocument.h"
 #include "formats/NumberFormat.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace {
@@ -40,9 +38,9 @@ UnitTable::UnitTable(const QString& fileName) : m_fileName(fileName) {
     }
 }
 
-bool UnitTable::save() {
+SaveResult UnitTable::save() {
     IniDocument ini;
-    if (!ini.load(m_fileName) && QFileInfo::exists(m_fileName)) return false; // never clobber what we could not read
+    if (!ini.loadForUpdate(m_fileName)) return SaveResult::failure(IniDocument::UnreadableReason);
     ini.writeInteger(Options::Section, QStringLiteral("SelectedUnit"), m_selected);
     // A count edited below zero or beyond the list must not reach outside it.
     const int first = std::clamp(m_lockedCount, 0, count());

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVector>
 
+#include "formats/SafeFile.h"
+
 // One unit of the reading: `pixelNum` degrees are `unitNum` units, shown with `decimals` decimals.
 struct Unit {
     QString name;
@@ -17,9 +19,9 @@ class UnitTable {
 public:
     explicit UnitTable(const QString& fileName);
 
-    // Writes "SelectedUnit" and the custom units' sections into the file as it stands on disk now.
-    // Failures are silent; returns whether the file was written.
-    bool save();
+    // Writes "SelectedUnit" and the custom units' sections into the file as it stands on disk now. A file that
+    // exists but cannot be read is left alone; on any failure the file stays as it was.
+    SaveResult save();
     const QString& fileName() const { return m_fileName; }
 
     int count() const { return int(m_units.size()); }

@@ -3,8 +3,7 @@
 #include "LittleEndian.h"
 
 #include "Dib.h"
-
-#include <QFile>
+#include "SafeFile.h"
 
 #include <algorithm>
 
@@ -152,7 +151,7 @@ std::optional<AnimatedCursor> readAniCursor(const QByteArray& data) {
 }
 
 std::optional<AnimatedCursor> readAniCursorFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxAniFile) return std::nullopt;
-    return readAniCursor(file.read(MaxAniFile));
+    const std::optional<QByteArray> data = SafeFile::read(path, MaxAniFile);
+    if (!data) return std::nullopt;
+    return readAniCursor(*data);
 }

@@ -1,5 +1,7 @@
 #include "AppPaths.h"
 
+#include "formats/SafeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,14 @@ QString configDir() {
     return configHome() + QStringLiteral("/Tarvel/");
 }
 
+QString registryFile() {
+    return configDir() + QStringLiteral("registry.ini");
+}
+
+QString autostartFolder() {
+    return configHome() + QStringLiteral("/autostart/");
+}
+
 QString optionsFile(const QString& installDir) {
     const QFileInfo dirInfo(installDir);
     const QFileInfo fileInfo(installDir + QStringLiteral("Tarvel.ini"));
@@ -40,6 +50,11 @@ QString optionsFile(const QString& installDir, bool installWritable) {
         QFile::setPermissions(user, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     return user;
+}
+
+void removeSaveLeftovers(const QString& optionsFile) {
+    for (const QString& file : {optionsFile, registryFile(), autostartFolder() + QStringLiteral("Tarvel.desktop")})
+        SafeFile::removeLeftovers(file);
 }
 
 } // namespace AppPaths

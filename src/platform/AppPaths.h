@@ -13,6 +13,10 @@ QString exeDir();
 QString configHome();
 // The user's configuration folder for Tarvel ($XDG_CONFIG_HOME/Tarvel), with a trailing "/".
 QString configDir();
+// The key/value store the program records itself in ($XDG_CONFIG_HOME/Tarvel/registry.ini).
+QString registryFile();
+// Where log-on start entries go ($XDG_CONFIG_HOME/autostart/), with a trailing "/".
+QString autostartFolder();
 // The options file to read and write, given the folder holding the installed one.
 QString optionsFile(const QString& installDir);
 inline QString optionsFile() {
@@ -20,5 +24,8 @@ inline QString optionsFile() {
 }
 // The same with the writability of the install folder given (what the folder's permissions say otherwise).
 QString optionsFile(const QString& installDir, bool installWritable);
+
+// Removes the temporary files that saves of the settings files left when the program was killed half-way.
+void removeSaveLeftovers(const QString& optionsFile);
 
 } // namespace AppPaths

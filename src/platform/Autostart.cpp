@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -16,36 +15,46 @@ bool safeEntryName(const QString& name) {
     return SafeName.match(name).hasMatch();
 }
 
-// Quoting of one argument of a desktop entry's Exec key, then the general escaping of string values.
+// GLib looks the program up before it turns "%%" into "%", so a program whose path holds a "%" is not found
+// however it is written. Such a program is started by the shell instead, which gets the path as an argument
+// and runs it as it stands: no part of it is read as shell syntax.
+const QString Shell = QStringLiteral("/bin/sh");
+const QString ForwardScript = QStringLiteral("exec \"$0\" \"$@\"");
+
+bool hasControlCharacter(const QString& s) {
+    for (QChar c : s)
+        if (c.category() == QChar::Other_Control) return true;
+    return false;
+}
+
+// One argument of an Exec value: "%" doubled; quoted when it holds a reserved character, with the characters
+// that stay special inside quotes escaped by a backslash.
 QString quoteExecArg(const QString& arg, bool always) {
     static const QString Reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
     bool needs = always || arg.isEmpty();
+    // Blanks of every kind too: an unquoted one at the end would be trimmed off when the entry is read.
     for (QChar c : arg)
-        if (Reserved.contains(c)) needs = true;
+        if (Reserved.contains(c) || c.isSpace()) needs = true;
     QString a = arg;
     a.replace(QChar('%'), QStringLiteral("%%"));
-    if (needs) {
-        QString q;
-        for (QChar c : a) {
-            if (c == '"' || c == '`' || c == '$' || c == '\\') q += '\\';
-            q += c;
-        }
-        a = '"' + q + '"';
-    }
-    QString out;
+    if (!needs) return a;
+    QString q = QStringLiteral("\"");
     for (QChar c : a) {
-        if (c == '\\')
-            out += QStringLiteral("\\\\");
-        else if (c == '\n')
-            out += QStringLiteral("\\n");
-        else if (c == '\r')
-            out += QStringLiteral("\\r");
-        else if (c == '\t')
-            out += QStringLiteral("\\t");
-        else
-            out += c;
+        if (c == '"' || c == '`' || c == '$' || c == '\\') q += '\\';
+        q += c;
     }
-    return out;
+    return q + '"';
+}
+
+// How an Exec value through the shell begins, before its string escapes.
+QString shellPrefix() {
+    return Shell + QStringLiteral(" -c ") + quoteExecArg(ForwardScript, true) + ' ';
+}
+
+// The escapes of every string value of a desktop entry, on top of the quoting of the Exec value.
+QString escapeString(const QString& s) {
+    QString out = s;
+    return out.replace(QChar('\\'), QStringLiteral("\\\\"));
 }
 
 QString unescapeString(const QString& s) {
@@ -70,8 +79,7 @@ QString unescapeString(const QString& s) {
     return out;
 }
 
-QStringList splitExec(const QString& exec) {
-    const QString s = unescapeString(exec);
+QStringList splitExec(const QString& s) {
     QStringList args;
     QString cur;
     bool inQuote = false, have = false;
@@ -103,7 +111,7 @@ QStringList splitExec(const QString& exec) {
 } // namespace
 
 QString Autostart::defaultFolder() {
-    return AppPaths::configHome() + QStringLiteral("/autostart/");
+    return AppPaths::autostartFolder();
 }
 
 Autostart::Autostart(QString folder) : m_folder(std::move(folder)) {
@@ -121,52 +129,59 @@ bool Autostart::isEnabled(const QString& name) const {
 QString Autostart::commandLine(const QString& name) const {
     if (!safeEntryName(name)) return {};
     const IniDocument entry(entryFile(name));
-    return commandLineFromExec(entry.readString(QStringLiteral("Desktop Entry"), QStringLiteral("Exec"), {}));
+    return argumentsFromExec(entry.readString(QStringLiteral("Desktop Entry"), QStringLiteral("Exec"), {})).join(' ');
 }
 
-bool Autostart::enable(const QString& name, const QString& commandLine) {
-    if (!safeEntryName(name)) return false;
-    if (!QFileInfo(m_folder).isDir() && !QDir().mkpath(m_folder)) return false;
-    QSaveFile f(entryFile(name));
-    if (!f.open(QIODevice::WriteOnly)) return false;
+SaveResult Autostart::enable(const QString& name, const QString& commandLine) {
+    if (!safeEntryName(name)) return SaveResult::failure(UnsafeName);
+    const QStringList arguments = splitCommandLine(commandLine);
+    const std::optional<QString> exec = execLineFor(arguments);
+    if (!exec) return SaveResult::failure(ControlCharacters);
+    if (!QFileInfo(m_folder).isDir()) QDir().mkpath(m_folder);
+    // TryExec lets the desktop skip the entry once the program is gone, rather than fail at every log-in.
+    QString program = arguments.value(0);
+    program.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + name + QStringLiteral("\nExec=") +
-                         execLineFor(commandLine) +
+                         *exec + QStringLiteral("\nTryExec=") + program +
                          QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
-    f.write(text.toUtf8());
-    return f.commit();
+    return SafeFile::write(entryFile(name), text.toUtf8());
 }
 
 bool Autostart::disable(const QString& name) {
     return safeEntryName(name) && QFile::remove(entryFile(name));
 }
 
-QString Autostart::execLineFor(const QString& commandLine) {
-    // The stored command line is the program's path, unquoted, then its arguments. The path may hold blanks:
-    // take the longest leading part that names an existing file.
-    QString program = commandLine;
-    QString rest;
-    if (!QFileInfo(commandLine).isFile()) {
-        for (qsizetype i = commandLine.size() - 1; i > 0; --i) {
-            if (commandLine[i] != ' ') continue;
-            if (QFileInfo(commandLine.left(i)).isFile()) {
-                program = commandLine.left(i);
-                rest = commandLine.mid(i + 1);
-                break;
-            }
-        }
-        if (program == commandLine) {
-            const qsizetype sp = commandLine.indexOf(' ');
-            if (sp > 0) {
-                program = commandLine.left(sp);
-                rest = commandLine.mid(sp + 1);
-            }
+QStringList Autostart::splitCommandLine(const QString& commandLine) {
+    if (QFileInfo(commandLine).isFile()) return {commandLine};
+    QString program, rest;
+    for (qsizetype i = commandLine.size() - 1; i > 0 && program.isEmpty(); --i) {
+        if (commandLine[i] == ' ' && QFileInfo(commandLine.left(i)).isFile()) {
+            program = commandLine.left(i);
+            rest = commandLine.mid(i + 1);
         }
     }
-    QString exec = quoteExecArg(program, true);
-    for (const QString& a : rest.split(' ', Qt::SkipEmptyParts)) exec += ' ' + quoteExecArg(a, false);
-    return exec;
+    if (program.isEmpty()) {
+        const qsizetype sp = commandLine.indexOf(' ');
+        program = sp > 0 ? commandLine.left(sp) : commandLine;
+        rest = sp > 0 ? commandLine.mid(sp + 1) : QString();
+    }
+    return QStringList{program} + rest.split(' ', Qt::SkipEmptyParts);
 }
 
-QString Autostart::commandLineFromExec(const QString& exec) {
-    return splitExec(exec).join(' ');
+std::optional<QString> Autostart::execLineFor(const QStringList& arguments) {
+    if (arguments.isEmpty() || arguments.first().isEmpty()) return std::nullopt;
+    for (const QString& a : arguments)
+        if (hasControlCharacter(a)) return std::nullopt;
+    QString exec = arguments.first().contains('%') ? shellPrefix() : QString();
+    exec += quoteExecArg(arguments.first(), true);
+    for (qsizetype i = 1; i < arguments.size(); ++i) exec += ' ' + quoteExecArg(arguments[i], false);
+    return escapeString(exec);
+}
+
+QStringList Autostart::argumentsFromExec(const QString& exec) {
+    const QString unescaped = unescapeString(exec);
+    QStringList args = splitExec(unescaped);
+    if (unescaped.startsWith(shellPrefix()) && args.size() > 3 && args[0] == Shell && args[2] == ForwardScript)
+        args.remove(0, 3);
+    return args;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "formats/SafeFile.h"
 
 // Starting a program when the user logs in: one XDG autostart entry ("<name>.desktop") per name.
 class Autostart {
@@ -13,13 +18,22 @@ public:
     // The command line the entry runs; empty when there is none.
     QString commandLine(const QString& name) const;
     // Writes the entry; `commandLine` is the program's path, unquoted, then its arguments. Names that could
-    // leave the folder are refused.
-    bool enable(const QString& name, const QString& commandLine);
+    // leave the folder are refused, and so are command lines that no entry can carry (ControlCharacters).
+    SaveResult enable(const QString& name, const QString& commandLine);
     bool disable(const QString& name);
 
-    // The entry's Exec line for a command line, quoted as desktop entries require, and back.
-    static QString execLineFor(const QString& commandLine);
-    static QString commandLineFromExec(const QString& exec);
+    // A command line as the program's path and its arguments: the path is the longest leading part that names
+    // an existing file, since it may hold blanks.
+    static QStringList splitCommandLine(const QString& commandLine);
+    // The entry's Exec value for a program and its arguments, quoted and escaped as desktop entries require;
+    // nothing when an argument holds a control character, which desktop entries forbid.
+    static std::optional<QString> execLineFor(const QStringList& arguments);
+    // The program and its arguments an Exec value runs.
+    static QStringList argumentsFromExec(const QString& exec);
+
+    static inline const QString ControlCharacters =
+        QStringLiteral("the program's path holds control characters, which a log-on start entry cannot carry");
+    static inline const QString UnsafeName = QStringLiteral("the entry's name is not a plain file name");
 
 private:
     QString entryFile(const QString& name) const;

@@ -11,7 +11,7 @@ const QString KeysSection = QStringLiteral("Keys");
 } // namespace
 
 QString ConfigStore::defaultFile() {
-    return AppPaths::configDir() + QStringLiteral("registry.ini");
+    return AppPaths::registryFile();
 }
 
 QString ConfigStore::defaultInstallerFile() {
@@ -33,7 +33,9 @@ bool ConfigStore::openKey(const QString& key, bool canCreate) {
     m_key.clear();
     const QString k = normalizeKey(key);
     if (k.isEmpty()) return false;
-    IniDocument doc(m_file);
+    IniDocument doc;
+    // A store that cannot be read (damaged, or over the size limit) is never replaced: it may hold other keys.
+    if (!doc.loadForUpdate(m_file)) return false;
     if (!doc.valueExists(KeysSection, k)) {
         if (!canCreate) return false;
         QDir().mkpath(QFileInfo(m_file).absolutePath());
@@ -58,16 +60,15 @@ QString ConfigStore::readString(const QString& name) const {
 }
 
 bool ConfigStore::writeString(const QString& name, const QString& value) {
-    if (m_key.isEmpty()) return false;
-    IniDocument doc(m_file);
+    IniDocument doc;
+    if (m_key.isEmpty() || !doc.loadForUpdate(m_file)) return false;
     doc.writeString(m_key, name, value);
-    return doc.save(m_file);
+    return bool(doc.save(m_file));
 }
 
 bool ConfigStore::deleteValue(const QString& name) {
-    if (m_key.isEmpty()) return false;
-    IniDocument doc(m_file);
-    if (!doc.valueExists(m_key, name)) return false;
+    IniDocument doc;
+    if (m_key.isEmpty() || !doc.loadForUpdate(m_file) || !doc.valueExists(m_key, name)) return false;
     doc.deleteKey(m_key, name);
-    return doc.save(m_file);
+    return bool(doc.save(m_file));
 }

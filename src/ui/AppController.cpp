@@ -19,6 +19,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -146,7 +147,7 @@ void AppController::placeOnFirstMonitor() {
     const QPoint place = WindowPlacement(m_desktop.topLeft(), m_desktop.topLeft()).fromScreen(first);
     m_options->x = place.x() + Options::FirstStartPlace.x();
     m_options->y = place.y() + Options::FirstStartPlace.y();
-    m_options->save();
+    checkSaved(m_options->save());
 }
 
 void AppController::loadSkins() {
@@ -202,8 +203,8 @@ void AppController::hideToTray() {
 
 void AppController::onCloseRequested() {
     if (m_closeAction == CloseAction::Quit) {
-        if (m_options) m_options->save();
-        if (m_units) m_units->save();
+        if (m_options) checkSaved(m_options->save());
+        if (m_units) checkSaved(m_units->save());
         m_window->hide();
         emit quitting();
         QCoreApplication::quit();
@@ -216,6 +217,27 @@ void AppController::onCloseRequested() {
 void AppController::quit() {
     m_closeAction = CloseAction::Quit;
     m_window->close();
+}
+
+void AppController::quitOnSignal() {
+    m_quietSaves = true;
+    quit();
+}
+
+void AppController::checkSaved(const SaveResult& result) {
+    if (result || m_toldUnsaved) return;
+    m_toldUnsaved = true;
+    QString reason = result.reason;
+    if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
+    const QString text =
+        QStringLiteral("Tarvel could not save its settings to\n%1\n\n%2.\n\nThe file was left as it was, "
+                       "so the changes of this session are not in it. Tarvel tries again at every "
+                       "later save and does not show this message again until it is started anew.")
+            .arg(QDir::toNativeSeparators(m_optionsFile), reason);
+    if (m_quietSaves)
+        qWarning("%s", qPrintable(text));
+    else
+        platform().messageBox(text, QStringLiteral("Tarvel"), MessageIcon::Warning);
 }
 
 void AppController::showWindow() {
@@ -499,7 +521,7 @@ void AppController::toggleOption(Command command) {
     default:
         return;
     }
-    o.save();
+    checkSaved(o.save());
     if (command == Command::StayOnTop) {
         platform().setStayOnTop(m_window.get(), on);
         if (!on && !isForeground()) platform().stackUnderActiveWindow(m_window.get());
@@ -514,10 +536,15 @@ void AppController::toggleOption(Command command) {
 void AppController::setRunAtStartUp(bool on) {
     // The desktop starts the program in the tray at log-in.
     Autostart autostart;
-    if (on)
-        autostart.enable(QStringLiteral("Tarvel"), QCoreApplication::applicationFilePath() + QStringLiteral(" /m m"));
-    else
+    if (!on) {
         autostart.disable(QStringLiteral("Tarvel"));
+        return;
+    }
+    const SaveResult written =
+        autostart.enable(QStringLiteral("Tarvel"), QCoreApplication::applicationFilePath() + QStringLiteral(" /m m"));
+    if (!written)
+        platform().messageBox(QStringLiteral("Tarvel cannot start itself at log-in: %1.").arg(written.reason),
+                              QStringLiteral("Tarvel"), MessageIcon::Warning);
 }
 
 void AppController::chooseQuality(Command command) {
@@ -525,7 +552,7 @@ void AppController::chooseQuality(Command command) {
     m_options->setHighQuality(command == Command::QualityHigh || command == Command::QualityHighSmooth);
     m_options->setSmoothEdges(command == Command::QualityHighSmooth);
     m_actions.setChecked(command, true);
-    m_options->save();
+    checkSaved(m_options->save());
     applySkin();
 }
 
@@ -540,7 +567,7 @@ void AppController::chooseSkin(int index) {
     m_skins->select(index);
     reportSkinProblems();
     m_options->skinPath = m_skins->paths().value(m_skins->selectedIndex());
-    m_options->save();
+    checkSaved(m_options->save());
     applySkin();
     m_cursors.setAppCursor(before);
 }
@@ -590,7 +617,7 @@ void AppController::calibrateUnits() {
     }
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         dialog->storeInto(*m_units);
-        m_units->save();
+        checkSaved(m_units->save());
         m_menu->buildUnits(*m_units);
         m_state.changeLength(Slide::A, 0); // a new frame, and the end of a value entry
     });

@@ -95,6 +95,9 @@ public slots:
     void hideToTray();
     // Saves the options and the units, then ends the program.
     void quit();
+    // The same for a log-out or a kill: a failed save is told on the standard error, since a message box
+    // would keep the program from ending with nobody there to answer it.
+    void quitOnSignal();
 
 signals:
     // The options and units are saved and the program is about to end.
@@ -121,6 +124,8 @@ private:
     void followActivation(bool active);
     void popUpMenu(QPoint windowPos);
     void followSkinGeometry();
+    // Tells the user, once per run, that settings could not be saved; the program goes on either way.
+    void checkSaved(const SaveResult& result);
 
     void renderFrame();
     void showReading();
@@ -162,6 +167,8 @@ private:
     QTimer m_backdropTimer;
 
     QSet<QString> m_toldSkinProblems;
+    bool m_toldUnsaved = false;
+    bool m_quietSaves = false;
     bool m_inIdle = false;
     int m_framesRendered = 0;
     QString m_title;

@@ -2,6 +2,9 @@
 #include "formats/IniDocument.h"
 
 #include <QLocale>
+#include <QStringEncoder>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,117 @@ TEST(Ini, HostileFilesReadAsWhatTheyHoldAndNeverCrash) {
     IniDocument latin1;
     latin1.parse(inputs[5]);
     EXPECT_EQ(latin1.readString("Options", "Name", ""), QString::fromUtf8("caf\xc3\xa9"));
+}
+
+TEST(Ini, ReadsUtf8AndUtf16WithTheirMarksAndSingleByteLinesOnTheirOwn) {
+    const QString text = QString::fromUtf8("[Units8]\r\nName=Grad\u00b0 \u03c0 \U0001d70b\r\nPixelNum=9\r\n");
+    const auto utf16 = [&](QStringEncoder::Encoding e) {
+        QStringEncoder enc(e, QStringEncoder::Flag::WriteBom);
+        return QByteArray(enc(text));
+    };
+    struct Case {
+        const char* encoding;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with mark", "\xef\xbb\xbf" + text.toUtf8()},
+        {"UTF-16 LE", utf16(QStringEncoder::Utf16LE)},
+        {"UTF-16 BE", utf16(QStringEncoder::Utf16BE)},
+        // One stray byte in a comment, another in a line of its own: the other lines stay UTF-8.
+        {"stray bytes", "; caf\xe9\r\n" + text.toUtf8() + "Other=\xb0\r\n"},
+    };
+    for (const Case& c : cases) {
+        IniDocument ini;
+        ini.parse(c.bytes);
+        EXPECT_EQ(ini.readString("units8", "name", ""), QString::fromUtf8("Grad\u00b0 \u03c0 \U0001d70b"))
+            << c.encoding;
+        EXPECT_EQ(ini.readInteger("Units8", "PixelNum", 0), 9) << c.encoding;
+        // Saved as UTF-8, and read back the same.
+        IniDocument back;
+        back.parse(ini.serialize());
+        EXPECT_EQ(back.serialize(), ini.serialize()) << c.encoding;
+        EXPECT_TRUE(ini.serialize().contains("Name=Grad\xc2\xb0 \xcf\x80 \xf0\x9d\x9c\x8b\r\n")) << c.encoding;
+    }
+    IniDocument lone; // a surrogate without its partner reads as the replacement character, as a save writes it
+    lone.parse(QByteArray("\xff\xfe[\0A\0]\0\n\0k\0=\0\x00\xd8x\0", 18));
+    EXPECT_EQ(lone.readString("A", "k", ""), QString(QChar(QChar::ReplacementCharacter)) + 'x');
+    IniDocument stray;
+    stray.parse(cases[4].bytes);
+    EXPECT_EQ(stray.readString("Units8", "Other", ""), QString::fromUtf8("\u00b0")); // the Latin-1 line, as Latin-1
+}
+
+TEST(Ini, NamesMatchAsTheCaseInsensitiveComparisonSaysInLargeFiles) {
+    // Many sections and keys, so that look-ups go through the hash tables and not a short list.
+    QByteArray text;
+    for (int i = 0; i < 3000; ++i) text += "[S" + QByteArray::number(i) + "]\r\nk" + QByteArray::number(i) + "=v\r\n";
+    const QString names[] = {"Options",
+                             QString::fromUtf8("\u00c4rger"),
+                             QString::fromUtf8("Stra\u00dfe"),
+                             QString::fromUtf8("K\u212a"),
+                             QString::fromUtf8("\U00010400x"),
+                             "i",
+                             ""};
+    for (const QString& n : names) text += "[" + n.toUtf8() + "]\r\n" + n.toUtf8() + "=" + n.toUtf8() + "\r\n";
+    IniDocument ini;
+    ini.parse(text);
+    EXPECT_EQ(ini.sections().size(), 3000 + int(std::size(names)));
+    EXPECT_EQ(ini.readString("s2999", "K2999", ""), "v");
+    EXPECT_FALSE(ini.valueExists("S2999", "k2998"));
+    const QString probes[] = {"OPTIONS",
+                              "options",
+                              QString::fromUtf8("\u00e4RGER"),
+                              QString::fromUtf8("STRASSE"),
+                              QString::fromUtf8("kk"),
+                              QString::fromUtf8("\U00010428X"),
+                              "I",
+                              QString::fromUtf8("\u0130"),
+                              "Option",
+                              ""};
+    for (const QString& p : probes) {
+        bool expected = false; // Qt's own comparison is the reference
+        for (const QString& n : names) expected = expected || QString::compare(n, p, Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(ini.sectionExists(p), expected) << qPrintable(p);
+        EXPECT_EQ(ini.valueExists(p, p), expected) << qPrintable(p);
+    }
+}
+
+TEST(Ini, DuplicatesErasedSectionsAndDeletedKeys) {
+    IniDocument ini;
+    ini.parse("[A]\r\nk=1\r\nk=2\r\nx=3\r\n[B]\r\ny=4\r\n[a]\r\nz=5\r\n");
+    EXPECT_EQ(ini.readString("A", "k", ""), "1");       // the first of a key written twice
+    EXPECT_EQ(ini.sections(), (QStringList{"A", "B"})); // a section written twice is one
+    EXPECT_EQ(ini.keys("A"), (QStringList{"k", "k", "x", "z"}));
+    ini.writeString("A", "K", "9");
+    ini.deleteKey("a", "X");
+    EXPECT_EQ(ini.serialize(), QByteArray("[A]\r\nk=9\r\nk=2\r\nz=5\r\n\r\n[B]\r\ny=4\r\n\r\n"));
+    ini.deleteKey("A", "k");
+    EXPECT_FALSE(ini.valueExists("A", "k"));
+    ini.eraseSection("b");
+    EXPECT_FALSE(ini.sectionExists("B"));
+    ini.writeString("B", "new", "1");
+    EXPECT_EQ(ini.serialize(), QByteArray("[A]\r\nz=5\r\n\r\n[B]\r\nnew=1\r\n\r\n"));
+}
+
+TEST(Ini, OnlyRegularFilesAreRead) {
+    Scratch s;
+    ASSERT_EQ(::mkfifo(s.path("pipe.ini").toLocal8Bit().constData(), 0600), 0);
+    QFile::link("/dev/zero", s.path("zero.ini"));
+    QDir().mkpath(s.path("folder.ini"));
+    s.write("big.ini", QByteArray(IniDocument::MaxFileSize + 1, 'x'));
+    s.write("ok.ini", "[A]\r\nk=1\r\n");
+    QFile::link(s.path("ok.ini"), s.path("link.ini"));
+    struct Case {
+        const char* file;
+        bool loads, updatable;
+    } cases[] = {{"pipe.ini", false, false}, {"zero.ini", false, false}, {"folder.ini", false, false},
+                 {"big.ini", false, false},  {"none.ini", false, true},  {"ok.ini", true, true},
+                 {"link.ini", true, true}};
+    for (const Case& c : cases) {
+        IniDocument ini; // neither waits for a writer nor reads on without end
+        EXPECT_EQ(ini.load(s.path(c.file)), c.loads) << c.file;
+        EXPECT_EQ(ini.loadForUpdate(s.path(c.file)), c.updatable) << c.file;
+        EXPECT_EQ(ini.readInteger("A", "k", 0), c.loads ? 1 : 0) << c.file;
+    }
 }
 
 TEST(Ini, SaveIsAtomicAndReportsFailure) {

@@ -1,7 +1,10 @@
+#include "FailingFileSystem.h"
 #include "Scratch.h"
 #include "core/Options.h"
 #include "core/UnitTable.h"
 #include "formats/IniDocument.h"
+
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +149,64 @@ TEST(Options, SaveKeepsWhatItDoesNotOwnAndNeverClobbersAnUnreadableFile) {
     Options nowhere(s.path("no/such/folder/Tarvel.ini"));
     EXPECT_FALSE(nowhere.save()); // silent: the fields keep their values
     EXPECT_EQ(nowhere.x, 200);
+}
+
+TEST(Options, SavesOnAFullDiskFailAndLeaveTheFileAsItWas) {
+    using Step = FailingFileSystem::Step;
+    Scratch s;
+    const QByteArray before = options("FirstTime=0\r\nX=5\r\nUnitsCount=2\r\nUnitsLockedCount=1\r\n") +
+                              "\r\n[Units2]\r\nName=Mine\r\nPixelNum=3\r\n";
+    const QString file = s.write("Tarvel.ini", before);
+    Options o(file);
+    UnitTable u(file);
+    o.x = 99;
+    u.setName(1, "Changed");
+    for (Step step : {Step::FirstWrite, Step::LaterWrite, Step::Sync}) {
+        FailingFileSystem full(step);
+        const SaveResult options = o.save();
+        const SaveResult units = u.save();
+        EXPECT_FALSE(options.ok || units.ok) << int(step);
+        EXPECT_EQ(options.reason, "No space left on device") << int(step);
+        EXPECT_EQ(s.read("Tarvel.ini"), before) << int(step);
+        EXPECT_EQ(o.x, 99); // the fields keep their values for the next save
+    }
+    ASSERT_TRUE(o.save() && u.save()); // room again
+    EXPECT_EQ(IniDocument(file).readInteger("Options", "X", 0), 99);
+    EXPECT_EQ(IniDocument(file).readString("Units2", "Name", ""), "Changed");
+}
+
+TEST(Options, UnitNamesSurviveStrayBytesAndUtf16Files) {
+    const QByteArray grad = QByteArray("Name=Grad\xc2\xb0\r\n");
+    const QString utf16Text = QString::fromUtf8(options("UnitsCount=2\r\nUnitsLockedCount=1\r\n") + "[Units2]\r\n" +
+                                                grad + "PixelNum=9\r\nUnitNum=10\r\n");
+    QStringEncoder le(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QStringEncoder be(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+    struct Case {
+        const char* what;
+        QByteArray file;
+    } cases[] = {
+        // A byte of another code page in a comment must not turn the whole file into Latin-1.
+        {"stray byte", options("UnitsCount=2\r\nUnitsLockedCount=1\r\n; caf\xe9\r\n") + "[Units2]\r\n" + grad +
+                           "PixelNum=9\r\nUnitNum=10\r\n"},
+        {"UTF-16 LE", le(utf16Text)},
+        {"UTF-16 BE", be(utf16Text)},
+    };
+    for (const Case& c : cases) {
+        Scratch s;
+        const QString file = s.write("Tarvel.ini", c.file);
+        UnitTable u(file);
+        ASSERT_EQ(u.count(), 2) << c.what;
+        EXPECT_EQ(u.name(1), QString::fromUtf8("Grad\u00b0")) << c.what;
+        Options o(file);
+        EXPECT_TRUE(o.save()) << c.what;
+        EXPECT_TRUE(u.save()) << c.what;
+        for (int run = 0; run < 2; ++run) { // and again: the damage of a wrong reading would grow with each
+            EXPECT_TRUE(s.read("Tarvel.ini").contains("\r\n" + grad + "PixelNum=9\r\nUnitNum=10\r\n")) << c.what;
+            UnitTable again(file);
+            EXPECT_EQ(again.name(1), QString::fromUtf8("Grad\u00b0")) << c.what;
+            EXPECT_TRUE(again.save());
+        }
+    }
 }
 
 TEST(Units, FileWithoutUnitKeysGivesNineDefaultUnits) {

@@ -1,3 +1,4 @@
+#include "FailingFileSystem.h"
 #include "FakePlatform.h"
 #include "Scratch.h"
 #include "app/Startup.h"
@@ -111,6 +112,22 @@ TEST(Startup, ClosingForGoodSavesOptionsThenUnits) {
     EXPECT_EQ(saved.readInteger("Options", "X", -1), 77);
     EXPECT_EQ(saved.readInteger("Options", "SelectedUnit", -1), 2);
     EXPECT_EQ(saved.readString("Units3", "Name", ""), "Renamed");
+}
+
+TEST(Startup, AFailedSaveIsToldOnceAndTheFileStaysAsItWas) {
+    ScopedFakePlatform fake;
+    const QByteArray before = "[Options]\r\nUnitsCount=1\r\n";
+    AppFolder app(before);
+    FailingFileSystem full(FailingFileSystem::Step::LaterWrite);
+    AppController w(app.folder(), app.ini, false);
+    w.start(); // a first start saves at once
+    const auto told = [&] { return fake->messages.filter("could not save its settings").size(); };
+    ASSERT_EQ(told(), 1);
+    EXPECT_TRUE(fake->messages.filter("could not save")[0].contains(app.ini + "\n\nNo space left on device.\n"));
+    w.quit(); // options and units fail again: not told again
+    EXPECT_EQ(told(), 1);
+    EXPECT_EQ(full.failures, 3);
+    EXPECT_EQ(app.read("Tarvel.ini"), before);
 }
 
 TEST(Startup, HideToTrayWithoutATrayEndsTheProgramInsteadOfHidingIt) {

@@ -1,0 +1,141 @@
+#include "E2eRig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+// Runs Tarvel in a mount namespace of its own, with its app folder on a small tmpfs that a filler file has
+// filled to the last byte. What Tarvel.ini holds afterwards and the folder's listing are copied to `out`.
+const char* const FullDiskScript = R"(set -e
+mount -t tmpfs -o size=24m tmpfs "$1"
+cp -R "$2"/. "$1"/
+cp "$3" "$1/Tarvel.ini"
+dd if=/dev/zero of="$1/filler" bs=4096 >/dev/null 2>&1 || true
+set +e
+"$1/tarvel" &
+echo $! > "$4/pid"
+wait $!
+status=$?
+cp "$1/Tarvel.ini" "$4/Tarvel.ini"
+ls -A "$1" > "$4/files"
+exit $status
+)";
+
+// The options of unshare that give this machine a mount namespace in which tmpfs can be mounted, if any.
+QStringList namespaceOptions() {
+    for (const QStringList& options : {QStringList{"-m"}, QStringList{"-Urm"}}) {
+        QProcess p;
+        p.start("unshare", options + QStringList{"sh", "-c", "mount -t tmpfs -o size=1m tmpfs /mnt"});
+        if (p.waitForFinished() && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return options;
+    }
+    return {};
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+struct FullDiskRun {
+    QTemporaryDir dir;
+    QProcess process;
+    QString mount() const { return dir.path() + "/app"; }
+    QString out() const { return dir.path() + "/out"; }
+
+    bool start(X11Session& x, const QStringList& options, const QByteArray& ini) {
+        QDir().mkpath(mount());
+        QDir().mkpath(out());
+        QDir().mkpath(dir.path() + "/home/.config");
+        QFile f(dir.path() + "/Tarvel.ini");
+        f.open(QIODevice::WriteOnly);
+        f.write(ini);
+        f.close();
+        QProcessEnvironment env = x.environment();
+        env.insert("HOME", dir.path() + "/home");
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/home/.config");
+        process.setProcessEnvironment(env);
+        process.start("unshare", options + QStringList{"sh", "-c", FullDiskScript, "sh", mount(), TARVEL_APP_DIR,
+                                                       dir.path() + "/Tarvel.ini", out()});
+        return process.waitForStarted();
+    }
+    qint64 pid() const { return readFile(out() + "/pid").trimmed().toLongLong(); }
+    ~FullDiskRun() {
+        if (process.state() == QProcess::NotRunning) return;
+        if (pid() > 0) ::kill(pid_t(pid()), SIGKILL);
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+QString findWindow(X11Session& x, const QString& title) {
+    QString id;
+    waitUntil([&] {
+        id = QString::fromLatin1(x.run("xdotool", {"search", "--onlyvisible", "--name", title}).trimmed());
+        return !id.isEmpty();
+    });
+    return id.section('\n', 0, 0);
+}
+
+const QByteArray SavedBefore = "[Options]\r\nFirstTime=0\r\nX=300\r\nY=200\r\nUnitsCount=8\r\nUnitsLockedCount=7\r\n"
+                               "SelectedUnit=7\r\n\r\n[Units8]\r\nName=Mine\r\nPixelNum=3\r\nUnitNum=1\r\n";
+
+} // namespace
+
+TEST(ReliabilityE2e, AFullDiskKeepsTarvelIniWholeAndTheUserIsToldOnce) {
+    const QStringList options = namespaceOptions();
+    if (options.isEmpty()) GTEST_SKIP() << "no mount namespace with tmpfs here; the unit tests fail the disk instead";
+    X11Session x;
+    ASSERT_TRUE(x.ok());
+    FullDiskRun run;
+    ASSERT_TRUE(run.start(x, options, SavedBefore));
+    const QString instrument = findWindow(x, "^Tarvel .*Mine");
+    ASSERT_FALSE(instrument.isEmpty()) << run.process.readAllStandardError().constData();
+
+    x.run("wmctrl", {"-i", "-c", instrument}); // the options and the units both fail to save
+    const QString box = findWindow(x, "^Tarvel$");
+    ASSERT_FALSE(box.isEmpty());
+    keepShot(x.screenshot(), "full-disk-message");
+    EXPECT_TRUE(run.process.state() == QProcess::Running); // waiting for the user
+    x.run("xdotool", {"key", "--window", box, "Return"});
+    ASSERT_TRUE(run.process.waitForFinished(10000));
+    EXPECT_EQ(run.process.exitCode(), 0);
+    EXPECT_EQ(readFile(run.out() + "/Tarvel.ini"), SavedBefore);
+    EXPECT_FALSE(readFile(run.out() + "/files").contains(".saving-"));
+}
+
+TEST(ReliabilityE2e, AFullDiskAtALogOutKeepsTarvelIniAndEndsWithoutAsking) {
+    const QStringList options = namespaceOptions();
+    if (options.isEmpty()) GTEST_SKIP() << "no mount namespace with tmpfs here; the unit tests fail the disk instead";
+    X11Session x;
+    ASSERT_TRUE(x.ok());
+    FullDiskRun run;
+    ASSERT_TRUE(run.start(x, options, SavedBefore));
+    ASSERT_FALSE(findWindow(x, "^Tarvel .*Mine").isEmpty());
+    ASSERT_GT(run.pid(), 0);
+    ::kill(pid_t(run.pid()), SIGTERM);
+    ASSERT_TRUE(run.process.waitForFinished(5000)); // no message box keeps it
+    EXPECT_TRUE(run.process.readAllStandardError().contains("could not save its settings"));
+    EXPECT_EQ(readFile(run.out() + "/Tarvel.ini"), SavedBefore);
+}
+
+TEST(ReliabilityE2e, LeftoversOfAKilledSaveAreRemovedAtTheNextStart) {
+    X11Session x;
+    ASSERT_TRUE(x.ok());
+    TarvelApp app(x, "[Options]\r\nFirstTime=0\r\n");
+    for (const char* name : {".Tarvel.ini.saving-Ab12Cd", "Tarvel.ini.backup"}) {
+        QFile f(app.appDir() + QString::fromLatin1(name));
+        f.open(QIODevice::WriteOnly);
+        f.write("[Options]\r\nX=");
+    }
+    ASSERT_TRUE(app.start());
+    ASSERT_FALSE(app.window().isEmpty());
+    EXPECT_FALSE(QFile::exists(app.appDir() + ".Tarvel.ini.saving-Ab12Cd"));
+    EXPECT_TRUE(QFile::exists(app.appDir() + "Tarvel.ini.backup")); // the user's own file stays
+}
