@@ -1,18 +1,14 @@
 #include "AppController.h"
 
 #include "AppIcon.h"
+#include "CommandRunner.h"
 #include "InstrumentWindow.h"
 #include "PopupMenu.h"
-#include "WebLinks.h"
 #include "core/AppInfo.h"
 #include "core/Geometry.h"
 #include "core/SlideRules.h"
-#include "dialogs/AboutSkinDialog.h"
-#include "dialogs/CustomUnitsDialog.h"
-#include "dialogs/HelpDialog.h"
 #include "input/KeyboardController.h"
 #include "input/PointerController.h"
-#include "platform/Autostart.h"
 #include "platform/Platform.h"
 #include "platform/TrayIcon.h"
 
@@ -22,7 +18,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 
 namespace {
 // The start-up timer fires once the event loop runs.
@@ -47,7 +42,8 @@ AppController::AppController(const QString& installDir, const QString& optionsFi
     connect(m_window.get(), &InstrumentWindow::activationChanged, this, &AppController::followActivation);
 
     connect(&m_tray, &TrayController::showRequested, this, &AppController::showWindow);
-    connect(&m_actions, &ActionRegistry::triggered, this, &AppController::runCommand);
+    m_commands = std::make_unique<CommandRunner>(*this);
+    connect(&m_actions, &ActionRegistry::triggered, m_commands.get(), &CommandRunner::runCommand);
     m_repeat.setActions(&m_steps);
     buildMenu();
 }
@@ -57,8 +53,8 @@ AppController::~AppController() = default;
 void AppController::buildMenu() {
     m_menu = std::make_unique<PopupMenu>(m_actions);
     showAction()->setVisible(false);
-    connect(m_menu.get(), &PopupMenu::unitChosen, this, &AppController::chooseUnit);
-    connect(m_menu.get(), &PopupMenu::skinChosen, this, &AppController::chooseSkin);
+    connect(m_menu.get(), &PopupMenu::unitChosen, m_commands.get(), &CommandRunner::chooseUnit);
+    connect(m_menu.get(), &PopupMenu::skinChosen, m_commands.get(), &CommandRunner::chooseSkin);
     // Skins added to the folder while the program runs appear the next time the menu opens.
     connect(m_menu.get(), &QMenu::aboutToShow, this, &AppController::rebuildCatalogue);
     m_tray.setup(false, m_menu.get());
@@ -119,7 +115,7 @@ void AppController::connectInput() {
     connect(m_pointer.get(), &PointerController::menuClicked, this, &AppController::popUpMenu);
     m_keyboard = std::make_unique<KeyboardController>(m_state, m_steps, *m_pointer, m_cursors, *m_units);
     m_window->setKeyboardController(m_keyboard.get());
-    connect(m_keyboard.get(), &KeyboardController::command, this, &AppController::runKeyCommand);
+    connect(m_keyboard.get(), &KeyboardController::command, m_commands.get(), &CommandRunner::runKeyCommand);
     connect(m_window.get(), &InstrumentWindow::contextMenuRequested, this, [this](QPoint pos) {
         if (m_options->rightClickMenu) popUpMenu(pos);
     });
@@ -445,220 +441,4 @@ void AppController::refreshBackdrop() {
     captureBackdrop(m_renderer.box().toQRect());
     composePicture(m_renderer.repaintLayers(m_scene));
     showPicture();
-}
-
-void AppController::runCommand(Command command) {
-    switch (command) {
-    case Command::Exit:
-        quit();
-        break;
-    case Command::Show:
-        showWindow();
-        break;
-    case Command::CenterOnScreen:
-        centerOnScreen();
-        break;
-    case Command::SwapAngles:
-        m_state.swapAngles();
-        break;
-    case Command::Help:
-        showHelp();
-        break;
-    case Command::AboutThisSkin:
-        showAboutSkin();
-        break;
-    case Command::VisitWebsite:
-        openWebLink();
-        break;
-    case Command::GetMoreSkins:
-        openWebLink(QStringLiteral("getskins"));
-        break;
-    case Command::CalibrateUnits:
-        calibrateUnits();
-        break;
-    case Command::SetZeroAngle:
-        m_state.zeroAngle = m_state.rawAngle();
-        m_state.needsFrame = true;
-        break;
-    case Command::QualityLow:
-    case Command::QualityNormal:
-    case Command::QualityHigh:
-    case Command::QualityHighSmooth:
-        chooseQuality(command);
-        break;
-    default:
-        toggleOption(command);
-        break;
-    }
-}
-
-void AppController::toggleOption(Command command) {
-    // The check mark is the option's live state: it already shows the new value.
-    const bool on = m_actions.isChecked(command);
-    Options& o = *m_options;
-    switch (command) {
-    case Command::StayOnTop:
-        o.stayOnTop = on;
-        break;
-    case Command::ThinColorBars:
-        o.thinColorBars = on;
-        break;
-    case Command::ShowTooltips:
-        o.tooltips = on;
-        break;
-    case Command::RunAtStartUp:
-        o.runAtStart = on;
-        break;
-    case Command::HideSplash:
-        o.hideSplash = on;
-        break;
-    case Command::StickyAngles:
-        o.stickyAngles = on;
-        break;
-    case Command::LinkAngles:
-        o.linkAngles = on;
-        break;
-    default:
-        return;
-    }
-    checkSaved(o.save());
-    if (command == Command::StayOnTop) {
-        platform().setStayOnTop(m_window.get(), on);
-        if (!on && !isForeground()) platform().stackUnderActiveWindow(m_window.get());
-        m_state.needsFrame = true;
-    } else if (command == Command::ThinColorBars) {
-        applySkin();
-    } else if (command == Command::RunAtStartUp) {
-        setRunAtStartUp(on);
-    }
-}
-
-void AppController::setRunAtStartUp(bool on) {
-    // The desktop starts the program in the tray at log-in.
-    Autostart autostart;
-    if (!on) {
-        autostart.disable(QStringLiteral("Tarvel"));
-        return;
-    }
-    const SaveResult written =
-        autostart.enable(QStringLiteral("Tarvel"), QCoreApplication::applicationFilePath() + QStringLiteral(" /m m"));
-    if (!written)
-        platform().messageBox(QStringLiteral("Tarvel cannot start itself at log-in: %1.").arg(written.reason),
-                              QStringLiteral("Tarvel"), MessageIcon::Warning);
-}
-
-void AppController::chooseQuality(Command command) {
-    m_options->setLowQuality(command == Command::QualityLow);
-    m_options->setHighQuality(command == Command::QualityHigh || command == Command::QualityHighSmooth);
-    m_options->setSmoothEdges(command == Command::QualityHighSmooth);
-    m_actions.setChecked(command, true);
-    checkSaved(m_options->save());
-    applySkin();
-}
-
-void AppController::chooseUnit(int index) {
-    m_units->selectUnit(index);
-    m_state.needsFrame = true;
-}
-
-void AppController::chooseSkin(int index) {
-    const int before = m_cursors.appCursor();
-    m_cursors.setAppCursor(CursorTable::Hourglass);
-    m_skins->select(index);
-    reportSkinProblems();
-    m_options->skinPath = m_skins->paths().value(m_skins->selectedIndex());
-    checkSaved(m_options->save());
-    applySkin();
-    m_cursors.setAppCursor(before);
-}
-
-void AppController::showBesideInstrument(QWidget* dialog) {
-    // The instrument stays above other windows; a dialog goes where the instrument does not hide it.
-    dialog->adjustSize();
-    const QRect box = m_window->placement().toScreen(m_renderer.box().toQRect());
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(QPoint(0, 0), m_desktop.size());
-    const QSize size = dialog->frameSize().expandedTo(dialog->sizeHint());
-    const QPoint middle = box.center() - QPoint(size.width() / 2, size.height() / 2);
-    for (const QPoint at :
-         {QPoint(box.right() + 12, middle.y()), QPoint(box.left() - 12 - size.width(), middle.y()),
-          QPoint(middle.x(), box.bottom() + 12), QPoint(middle.x(), box.top() - 12 - size.height())}) {
-        const QRect place(
-            QPoint(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - size.width())),
-                   std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() - size.height()))),
-            size);
-        if (!place.intersects(box) && screen.contains(place)) {
-            dialog->move(place.topLeft());
-            break;
-        }
-    }
-    dialog->show();
-}
-
-void AppController::showHelp() {
-    // A new box each time, living on its own until closed.
-    showBesideInstrument(new HelpDialog(&m_cursors, m_installDir + QStringLiteral("img/")));
-}
-
-void AppController::showAboutSkin() {
-    auto* dialog = new AboutSkinDialog(&m_cursors, m_skins ? m_skins->skin() : nullptr);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    showBesideInstrument(dialog);
-}
-
-void AppController::calibrateUnits() {
-    // The present angle between the slides, without the zero point.
-    auto* dialog = new CustomUnitsDialog(&m_cursors, m_optionsFile, m_state.rawAngle());
-    if (!dialog->hasCustomUnits()) {
-        delete dialog;
-        platform().messageBox(CustomUnitsDialog::NoCustomUnitsMessage, QStringLiteral("Tarvel"),
-                              MessageIcon::Information);
-        return;
-    }
-    connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        dialog->storeInto(*m_units);
-        checkSaved(m_units->save());
-        m_menu->buildUnits(*m_units);
-        m_state.changeLength(Slide::A, 0); // a new frame, and the end of a value entry
-    });
-    dialog->setWindowModality(Qt::ApplicationModal);
-    showBesideInstrument(dialog);
-}
-
-void AppController::runKeyCommand(KeyCommand command) {
-    switch (command) {
-    case KeyCommand::CycleColorA:
-        cycleSlideColor(Slide::A);
-        break;
-    case KeyCommand::CycleColorB:
-        cycleSlideColor(Slide::B);
-        break;
-    case KeyCommand::SwapAngles:
-        runCommand(Command::SwapAngles);
-        break;
-    case KeyCommand::ToggleSticky:
-        m_actions.action(Command::StickyAngles)->trigger();
-        break;
-    case KeyCommand::ToggleLink:
-        m_actions.action(Command::LinkAngles)->trigger();
-        break;
-    case KeyCommand::ReloadSkin:
-        m_skins->reloadSelected();
-        reportSkinProblems();
-        applySkin();
-        break;
-    case KeyCommand::Quit:
-        quit();
-        break;
-    case KeyCommand::Hide:
-        // Only where there is a tray to come back from; the key never ends the program.
-        if (canHideToTray()) hideToTray();
-        break;
-    case KeyCommand::NewInstance:
-        platform().startDetached(QCoreApplication::applicationFilePath(), {});
-        break;
-    case KeyCommand::Help:
-        showHelp();
-        break;
-    }
 }

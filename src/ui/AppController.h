@@ -27,6 +27,7 @@ class KeyboardController;
 class PointerController;
 enum class KeyCommand;
 class PopupMenu;
+class CommandRunner;
 
 // What closing the instrument's window does.
 enum class CloseAction { Quit, HideToTray };
@@ -84,9 +85,14 @@ public:
     int framesRendered() const { return m_framesRendered; }
 
     // Every command of the menus, the tray, the skin's buttons and the keys.
-    void runCommand(Command command);
-    void chooseUnit(int index);
-    void chooseSkin(int index);
+    CommandRunner& commands() { return *m_commands; }
+    const QString& installDir() const { return m_installDir; }
+    const QString& optionsFile() const { return m_optionsFile; }
+    QRect desktop() const { return m_desktop; }
+    // Whether the instrument's window is the active one.
+    bool isForeground() const;
+    // Tells the user, once per run, that settings could not be saved; the program goes on either way.
+    void checkSaved(const SaveResult& result);
 
 public slots:
     // Shows the window again after it was hidden to the tray.
@@ -107,14 +113,6 @@ private:
     void buildMenu();
     void showChecks();
     void rebuildCatalogue();
-    void toggleOption(Command command);
-    void chooseQuality(Command command);
-    void setRunAtStartUp(bool on);
-    void showBesideInstrument(QWidget* dialog);
-    void showHelp();
-    void showAboutSkin();
-    void calibrateUnits();
-    void runKeyCommand(KeyCommand command);
     void loadModels();
     void placeOnFirstMonitor();
     void loadSkins();
@@ -124,8 +122,6 @@ private:
     void followActivation(bool active);
     void popUpMenu(QPoint windowPos);
     void followSkinGeometry();
-    // Tells the user, once per run, that settings could not be saved; the program goes on either way.
-    void checkSaved(const SaveResult& result);
 
     void renderFrame();
     void showReading();
@@ -138,7 +134,6 @@ private:
     void refreshBackdrop();
     SceneSettings sceneSettings() const;
     quint32 bleedPixel() const;
-    bool isForeground() const;
 
     QString m_installDir;
     QString m_optionsFile;
@@ -163,6 +158,7 @@ private:
     StepActions m_steps{m_state, m_repeat};
     std::unique_ptr<PointerController> m_pointer;
     std::unique_ptr<KeyboardController> m_keyboard;
+    std::unique_ptr<CommandRunner> m_commands;
     QTimer m_startTimer;
     QTimer m_backdropTimer;
 
