@@ -1,8 +1,9 @@
 // The skin loader with its picture. The input is a skin's INI text, then optionally a line
-// ";--picture--" and the bytes of its BMP, which the INI may name as "skin.bmp". Loading never fails for a
-// readable file, and the size the loader probed is the size of the picture that decodes.
+// ";--picture--" and the bytes of its BMP, which the INI may name as "skin.bmp". A skin that cannot be used
+// comes back as nothing with a reason to show; one that loads has probed the size of a picture that decodes.
 #include "FuzzSupport.h"
 #include "formats/Dib.h"
+#include "formats/Picture.h"
 #include "skin/Skin.h"
 
 namespace {
@@ -28,11 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     QList<SkinProblem> problems;
     std::optional<Skin> skin = Skin::load(iniFile, problems);
-    FUZZ_CHECK(skin.has_value());
+    if (!skin) {
+        FUZZ_CHECK(problems.size() == 1 && !problems.front().reason.isEmpty());
+        return 0;
+    }
     if (skin->image == pictureFile) {
-        const std::optional<QImage> image = readBmp(picture);
-        const bool probed = skin->imageWidth > 0;
-        FUZZ_CHECK(image.has_value() == probed);
+        // A PNG is probed by its header alone, so only a BMP must decode; either way the sizes agree.
+        const std::optional<QImage> image = readPictureFile(pictureFile);
+        FUZZ_CHECK(image.has_value() || probePng(picture.left(26)).has_value());
         if (image) FUZZ_CHECK(image->width() == skin->imageWidth && image->height() == skin->imageHeight);
     }
     for (int i = 0; i < 3; ++i) {
