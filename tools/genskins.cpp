@@ -413,18 +413,10 @@ void drawIcon(QPainter& p, Icon icon, QSizeF size, const QColor& ink, const Styl
         p.drawEllipse(dc, dr, dr);
         break;
     }
-    case Icon::Left:
-        tri(c + QPointF(-3.6 * k, 0), QPointF(-1, 0), 6 * k, 4 * k);
-        break;
-    case Icon::Right:
-        tri(c + QPointF(3.6 * k, 0), QPointF(1, 0), 6 * k, 4 * k);
-        break;
-    case Icon::Up:
-        tri(c + QPointF(0, -3.6 * k), QPointF(0, -1), 6 * k, 4 * k);
-        break;
-    case Icon::Down:
-        tri(c + QPointF(0, 3.6 * k), QPointF(0, 1), 6 * k, 4 * k);
-        break;
+    case Icon::Left: tri(c + QPointF(-3.6 * k, 0), QPointF(-1, 0), 6 * k, 4 * k); break;
+    case Icon::Right: tri(c + QPointF(3.6 * k, 0), QPointF(1, 0), 6 * k, 4 * k); break;
+    case Icon::Up: tri(c + QPointF(0, -3.6 * k), QPointF(0, -1), 6 * k, 4 * k); break;
+    case Icon::Down: tri(c + QPointF(0, 3.6 * k), QPointF(0, 1), 6 * k, 4 * k); break;
     case Icon::Inwards:
         tri(c + QPointF(-4.2 * k, 0), QPointF(-1, 0), 4.2 * k, 3.6 * k);
         tri(c + QPointF(0.4 * k, 0), QPointF(-1, 0), 4.2 * k, 3.6 * k);
@@ -444,12 +436,8 @@ void drawIcon(QPainter& p, Icon icon, QSizeF size, const QColor& ink, const Styl
         p.setRenderHint(QPainter::Antialiasing);
         break;
     }
-    case Icon::TurnCw1:
-        arcArrow(p, c, 3.8 * k, 160, 380, pw * 0.9);
-        break;
-    case Icon::TurnCcw1:
-        arcArrow(p, c, 3.8 * k, 20, -200, pw * 0.9);
-        break;
+    case Icon::TurnCw1: arcArrow(p, c, 3.8 * k, 160, 380, pw * 0.9); break;
+    case Icon::TurnCcw1: arcArrow(p, c, 3.8 * k, 20, -200, pw * 0.9); break;
     case Icon::TurnCw45:
     case Icon::TurnCcw45: {
         // The slide's direction and where a 45 degree step takes it: down for clockwise, up for back.

@@ -161,8 +161,6 @@ void StepActions::repeatStep() {
         m_travel += m_repeatStep;
         if (lengthFollows(m_slide, m_repeatStep)) placeAlong(m_pointerStart, angle, m_travel);
         break;
-    case Repeat::Turn:
-        turn(m_slide, float(m_repeatStep));
-        break;
+    case Repeat::Turn: turn(m_slide, float(m_repeatStep)); break;
     }
 }

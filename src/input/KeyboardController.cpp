@@ -35,25 +35,17 @@ constexpr quint32 SymComma = 0x2c, SymPeriod = 0x2e;
 std::pair<Key, QChar> keyOfSym(quint32 sym) {
     switch (sym) {
     case SymLeft:
-    case SymPadLeft:
-        return {Key::Left, {}};
+    case SymPadLeft: return {Key::Left, {}};
     case SymRight:
-    case SymPadRight:
-        return {Key::Right, {}};
+    case SymPadRight: return {Key::Right, {}};
     case SymUp:
-    case SymPadUp:
-        return {Key::Up, {}};
+    case SymPadUp: return {Key::Up, {}};
     case SymDown:
-    case SymPadDown:
-        return {Key::Down, {}};
-    case SymF1:
-        return {Key::F1, {}};
-    case SymComma:
-        return {Key::Comma, {}};
-    case SymPeriod:
-        return {Key::Period, {}};
-    default:
-        break;
+    case SymPadDown: return {Key::Down, {}};
+    case SymF1: return {Key::F1, {}};
+    case SymComma: return {Key::Comma, {}};
+    case SymPeriod: return {Key::Period, {}};
+    default: break;
     }
     if (sym >= 'a' && sym <= 'z') return {Key::Letter, QChar(char16_t(sym - 'a' + 'A'))};
     if (sym >= 'A' && sym <= 'Z') return {Key::Letter, QChar(char16_t(sym))};
@@ -62,24 +54,16 @@ std::pair<Key, QChar> keyOfSym(quint32 sym) {
 
 std::pair<Key, QChar> keyOfQtKey(int key) {
     switch (key) {
-    case Qt::Key_Left:
-        return {Key::Left, {}};
-    case Qt::Key_Right:
-        return {Key::Right, {}};
-    case Qt::Key_Up:
-        return {Key::Up, {}};
-    case Qt::Key_Down:
-        return {Key::Down, {}};
-    case Qt::Key_F1:
-        return {Key::F1, {}};
+    case Qt::Key_Left: return {Key::Left, {}};
+    case Qt::Key_Right: return {Key::Right, {}};
+    case Qt::Key_Up: return {Key::Up, {}};
+    case Qt::Key_Down: return {Key::Down, {}};
+    case Qt::Key_F1: return {Key::F1, {}};
     case Qt::Key_Comma:
-    case Qt::Key_Less:
-        return {Key::Comma, {}};
+    case Qt::Key_Less: return {Key::Comma, {}};
     case Qt::Key_Period:
-    case Qt::Key_Greater:
-        return {Key::Period, {}};
-    default:
-        break;
+    case Qt::Key_Greater: return {Key::Period, {}};
+    default: break;
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return {Key::Letter, QChar(char16_t(key))};
     return {Key::Other, {}};
@@ -138,50 +122,23 @@ bool KeyboardController::runCommandKey(const KeyStroke& key) {
         if (!shift) return false;
         m_steps.stepSlideAngle(slide, key.key == Key::Comma ? -step : step, StepMode::Once);
         return true;
-    case Key::F1:
-        emit command(KeyCommand::Help);
-        return true;
-    case Key::Letter:
-        break;
-    case Key::Other:
-        return false;
+    case Key::F1: emit command(KeyCommand::Help); return true;
+    case Key::Letter: break;
+    case Key::Other: return false;
     }
     switch (key.letter.unicode()) {
-    case 'R':
-        emit command(KeyCommand::ReloadSkin);
-        return true;
-    case 'C':
-        emit command(KeyCommand::CycleColorA);
-        return true;
-    case 'I':
-        emit command(KeyCommand::SwapAngles);
-        return true;
-    case 'K':
-        emit command(KeyCommand::CycleColorB);
-        return true;
-    case 'F':
-        m_steps.flipSlide(slide, true, StepMode::Once);
-        return true;
-    case 'L':
-        m_steps.flipSlide(slide, false, StepMode::Once);
-        return true;
-    case 'S':
-        emit command(KeyCommand::ToggleSticky);
-        return true;
-    case 'A':
-        emit command(KeyCommand::ToggleLink);
-        return true;
-    case 'Q':
-        emit command(KeyCommand::Quit);
-        return true;
-    case 'H':
-        emit command(KeyCommand::Hide);
-        return true;
-    case 'N':
-        emit command(KeyCommand::NewInstance);
-        return true;
-    default:
-        return false;
+    case 'R': emit command(KeyCommand::ReloadSkin); return true;
+    case 'C': emit command(KeyCommand::CycleColorA); return true;
+    case 'I': emit command(KeyCommand::SwapAngles); return true;
+    case 'K': emit command(KeyCommand::CycleColorB); return true;
+    case 'F': m_steps.flipSlide(slide, true, StepMode::Once); return true;
+    case 'L': m_steps.flipSlide(slide, false, StepMode::Once); return true;
+    case 'S': emit command(KeyCommand::ToggleSticky); return true;
+    case 'A': emit command(KeyCommand::ToggleLink); return true;
+    case 'Q': emit command(KeyCommand::Quit); return true;
+    case 'H': emit command(KeyCommand::Hide); return true;
+    case 'N': emit command(KeyCommand::NewInstance); return true;
+    default: return false;
     }
 }
 
@@ -190,20 +147,11 @@ void KeyboardController::stepLength(const KeyStroke& key, Slide slide, int step)
     const float a = m_state.angle(slide);
     int way = 0;
     switch (key.key) {
-    case Key::Right:
-        way = pointsRight(a);
-        break;
-    case Key::Left:
-        way = -pointsRight(a);
-        break;
-    case Key::Down:
-        way = pointsDown(a);
-        break;
-    case Key::Up:
-        way = -pointsDown(a);
-        break;
-    default:
-        break;
+    case Key::Right: way = pointsRight(a); break;
+    case Key::Left: way = -pointsRight(a); break;
+    case Key::Down: way = pointsDown(a); break;
+    case Key::Up: way = -pointsDown(a); break;
+    default: break;
     }
     if (way != 0) m_steps.stepSlideLength(slide, way * step, StepMode::Once);
 }

@@ -96,10 +96,8 @@ void PointerController::hideHint() {
 
 bool PointerController::isOccluded(ButtonId b, QPoint pos) const {
     switch (m_scene.mountOf(b)) {
-    case Mount::SlideB:
-        return false;
-    case Mount::SlideA:
-        return InstrumentScene::isOn(m_scene.slideB(), pos);
+    case Mount::SlideB: return false;
+    case Mount::SlideA: return InstrumentScene::isOn(m_scene.slideB(), pos);
     case Mount::Base:
         return InstrumentScene::isOn(m_scene.slideA(), pos) || InstrumentScene::isOn(m_scene.slideB(), pos);
     }
@@ -154,71 +152,30 @@ bool PointerController::pressButton(ButtonId b, bool modified, QPoint pos) {
 void PointerController::startPressAction(ButtonId b, int step) {
     constexpr StepMode Held = StepMode::Held;
     switch (b) {
-    case ButtonId::FlipA:
-        m_steps.flipSlide(Slide::A, true, Held);
-        break;
-    case ButtonId::FlipMinusA:
-        m_steps.flipSlide(Slide::A, false, Held);
-        break;
-    case ButtonId::AngleA:
-        m_steps.stepSlideAngle(Slide::A, step, Held);
-        break;
-    case ButtonId::AngleMinusA:
-        m_steps.stepSlideAngle(Slide::A, -step, Held);
-        break;
-    case ButtonId::LeftA:
-        m_steps.stepAlongSlide(Slide::A, -step, Held);
-        break;
-    case ButtonId::RightA:
-        m_steps.stepAlongSlide(Slide::A, step, Held);
-        break;
-    case ButtonId::InA:
-        m_steps.stepSlideLength(Slide::A, -step, Held);
-        break;
-    case ButtonId::OutA:
-        m_steps.stepSlideLength(Slide::A, step, Held);
-        break;
-    case ButtonId::FlipB:
-        m_steps.flipSlide(Slide::B, true, Held);
-        break;
-    case ButtonId::FlipMinusB:
-        m_steps.flipSlide(Slide::B, false, Held);
-        break;
-    case ButtonId::AngleB:
-        m_steps.stepSlideAngle(Slide::B, step, Held);
-        break;
-    case ButtonId::AngleMinusB:
-        m_steps.stepSlideAngle(Slide::B, -step, Held);
-        break;
-    case ButtonId::LeftB:
-        m_steps.stepAlongSlide(Slide::B, -step, Held);
-        break;
-    case ButtonId::RightB:
-        m_steps.stepAlongSlide(Slide::B, step, Held);
-        break;
-    case ButtonId::InB:
-        m_steps.stepSlideLength(Slide::B, -step, Held);
-        break;
-    case ButtonId::OutB:
-        m_steps.stepSlideLength(Slide::B, step, Held);
-        break;
-    case ButtonId::MoveLeft:
-        m_steps.stepInstrument(-step, true, Held);
-        break;
-    case ButtonId::MoveUp:
-        m_steps.stepInstrument(-step, false, Held);
-        break;
-    case ButtonId::MoveRight:
-        m_steps.stepInstrument(step, true, Held);
-        break;
-    case ButtonId::MoveDown:
-        m_steps.stepInstrument(step, false, Held);
-        break;
+    case ButtonId::FlipA: m_steps.flipSlide(Slide::A, true, Held); break;
+    case ButtonId::FlipMinusA: m_steps.flipSlide(Slide::A, false, Held); break;
+    case ButtonId::AngleA: m_steps.stepSlideAngle(Slide::A, step, Held); break;
+    case ButtonId::AngleMinusA: m_steps.stepSlideAngle(Slide::A, -step, Held); break;
+    case ButtonId::LeftA: m_steps.stepAlongSlide(Slide::A, -step, Held); break;
+    case ButtonId::RightA: m_steps.stepAlongSlide(Slide::A, step, Held); break;
+    case ButtonId::InA: m_steps.stepSlideLength(Slide::A, -step, Held); break;
+    case ButtonId::OutA: m_steps.stepSlideLength(Slide::A, step, Held); break;
+    case ButtonId::FlipB: m_steps.flipSlide(Slide::B, true, Held); break;
+    case ButtonId::FlipMinusB: m_steps.flipSlide(Slide::B, false, Held); break;
+    case ButtonId::AngleB: m_steps.stepSlideAngle(Slide::B, step, Held); break;
+    case ButtonId::AngleMinusB: m_steps.stepSlideAngle(Slide::B, -step, Held); break;
+    case ButtonId::LeftB: m_steps.stepAlongSlide(Slide::B, -step, Held); break;
+    case ButtonId::RightB: m_steps.stepAlongSlide(Slide::B, step, Held); break;
+    case ButtonId::InB: m_steps.stepSlideLength(Slide::B, -step, Held); break;
+    case ButtonId::OutB: m_steps.stepSlideLength(Slide::B, step, Held); break;
+    case ButtonId::MoveLeft: m_steps.stepInstrument(-step, true, Held); break;
+    case ButtonId::MoveUp: m_steps.stepInstrument(-step, false, Held); break;
+    case ButtonId::MoveRight: m_steps.stepInstrument(step, true, Held); break;
+    case ButtonId::MoveDown: m_steps.stepInstrument(step, false, Held); break;
     case ButtonId::Close:
     case ButtonId::ColorSlideA:
     case ButtonId::ColorSlideB:
-    case ButtonId::Menu:
-        break; // these act on release
+    case ButtonId::Menu: break; // these act on release
     }
 }
 
@@ -253,21 +210,12 @@ void PointerController::dragTo(QPoint pos, Qt::KeyboardModifiers modifiers) {
         }
         m_state.needsFrame = true;
         break;
-    case DragTarget::SlideA:
-        dragSlide(m_state, pivot, Slide::A, m_last, pos, slideLocks, link);
-        break;
-    case DragTarget::SlideB:
-        dragSlide(m_state, pivot, Slide::B, m_last, pos, slideLocks, link);
-        break;
-    case DragTarget::ColorBarA:
-        dragSlide(m_state, pivot, Slide::A, m_last, pos, turnOnly, link);
-        break;
-    case DragTarget::ColorBarB:
-        dragSlide(m_state, pivot, Slide::B, m_last, pos, turnOnly, link);
-        break;
+    case DragTarget::SlideA: dragSlide(m_state, pivot, Slide::A, m_last, pos, slideLocks, link); break;
+    case DragTarget::SlideB: dragSlide(m_state, pivot, Slide::B, m_last, pos, slideLocks, link); break;
+    case DragTarget::ColorBarA: dragSlide(m_state, pivot, Slide::A, m_last, pos, turnOnly, link); break;
+    case DragTarget::ColorBarB: dragSlide(m_state, pivot, Slide::B, m_last, pos, turnOnly, link); break;
     case DragTarget::None:
-    case DragTarget::Button:
-        break;
+    case DragTarget::Button: break;
     }
 }
 

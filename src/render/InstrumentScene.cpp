@@ -19,14 +19,10 @@ struct QualityFilters {
 QualityFilters filtersFor(Quality q) {
     constexpr Filter N = Filter::Nearest, L = Filter::Linear;
     switch (q) {
-    case Quality::Low:
-        return {N, N, N, N};
-    case Quality::Normal:
-        return {N, L, L, N};
-    case Quality::High:
-        return {L, L, L, N};
-    case Quality::HighSmooth:
-        return {L, L, L, L};
+    case Quality::Low: return {N, N, N, N};
+    case Quality::Normal: return {N, L, L, N};
+    case Quality::High: return {L, L, L, N};
+    case Quality::HighSmooth: return {L, L, L, L};
     }
     return {N, L, L, N};
 }

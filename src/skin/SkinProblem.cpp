@@ -23,8 +23,7 @@ QString SkinProblem::message() const {
     const QString skin =
         QStringLiteral("The skin ") + quoted(skinName) + QStringLiteral(" (folder ") + folder + QStringLiteral(")");
     switch (kind) {
-    case Kind::WrongVersion:
-        return versionMessage(skinName, version);
+    case Kind::WrongVersion: return versionMessage(skinName, version);
     case Kind::LeftOut:
         return QStringLiteral("There is a problem with one of the skins.") + Paragraph + skin +
                QStringLiteral(" is left out: ") + reason + QLatin1Char('.');

@@ -20,33 +20,15 @@
 
 void CommandRunner::runCommand(Command command) {
     switch (command) {
-    case Command::Exit:
-        m_app.quit();
-        break;
-    case Command::Show:
-        m_app.showWindow();
-        break;
-    case Command::CenterOnScreen:
-        m_app.centerOnScreen();
-        break;
-    case Command::SwapAngles:
-        m_app.state().swapAngles();
-        break;
-    case Command::Help:
-        showHelp();
-        break;
-    case Command::AboutThisSkin:
-        showAboutSkin();
-        break;
-    case Command::VisitWebsite:
-        openWebLink();
-        break;
-    case Command::GetMoreSkins:
-        openWebLink(QStringLiteral("getskins"));
-        break;
-    case Command::CalibrateUnits:
-        calibrateUnits();
-        break;
+    case Command::Exit: m_app.quit(); break;
+    case Command::Show: m_app.showWindow(); break;
+    case Command::CenterOnScreen: m_app.centerOnScreen(); break;
+    case Command::SwapAngles: m_app.state().swapAngles(); break;
+    case Command::Help: showHelp(); break;
+    case Command::AboutThisSkin: showAboutSkin(); break;
+    case Command::VisitWebsite: openWebLink(); break;
+    case Command::GetMoreSkins: openWebLink(QStringLiteral("getskins")); break;
+    case Command::CalibrateUnits: calibrateUnits(); break;
     case Command::SetZeroAngle:
         m_app.state().zeroAngle = m_app.state().rawAngle();
         m_app.state().needsFrame = true;
@@ -54,12 +36,8 @@ void CommandRunner::runCommand(Command command) {
     case Command::QualityLow:
     case Command::QualityNormal:
     case Command::QualityHigh:
-    case Command::QualityHighSmooth:
-        chooseQuality(command);
-        break;
-    default:
-        toggleOption(command);
-        break;
+    case Command::QualityHighSmooth: chooseQuality(command); break;
+    default: toggleOption(command); break;
     }
 }
 
@@ -68,29 +46,14 @@ void CommandRunner::toggleOption(Command command) {
     const bool on = m_app.actions().isChecked(command);
     Options& o = m_app.options();
     switch (command) {
-    case Command::StayOnTop:
-        o.stayOnTop = on;
-        break;
-    case Command::ThinColorBars:
-        o.thinColorBars = on;
-        break;
-    case Command::ShowTooltips:
-        o.tooltips = on;
-        break;
-    case Command::RunAtStartUp:
-        o.runAtStart = on;
-        break;
-    case Command::HideSplash:
-        o.hideSplash = on;
-        break;
-    case Command::StickyAngles:
-        o.stickyAngles = on;
-        break;
-    case Command::LinkAngles:
-        o.linkAngles = on;
-        break;
-    default:
-        return;
+    case Command::StayOnTop: o.stayOnTop = on; break;
+    case Command::ThinColorBars: o.thinColorBars = on; break;
+    case Command::ShowTooltips: o.tooltips = on; break;
+    case Command::RunAtStartUp: o.runAtStart = on; break;
+    case Command::HideSplash: o.hideSplash = on; break;
+    case Command::StickyAngles: o.stickyAngles = on; break;
+    case Command::LinkAngles: o.linkAngles = on; break;
+    default: return;
     }
     m_app.checkSaved(o.save());
     if (command == Command::StayOnTop) {
@@ -198,38 +161,22 @@ void CommandRunner::calibrateUnits() {
 
 void CommandRunner::runKeyCommand(KeyCommand command) {
     switch (command) {
-    case KeyCommand::CycleColorA:
-        m_app.cycleSlideColor(Slide::A);
-        break;
-    case KeyCommand::CycleColorB:
-        m_app.cycleSlideColor(Slide::B);
-        break;
-    case KeyCommand::SwapAngles:
-        runCommand(Command::SwapAngles);
-        break;
-    case KeyCommand::ToggleSticky:
-        m_app.actions().action(Command::StickyAngles)->trigger();
-        break;
-    case KeyCommand::ToggleLink:
-        m_app.actions().action(Command::LinkAngles)->trigger();
-        break;
+    case KeyCommand::CycleColorA: m_app.cycleSlideColor(Slide::A); break;
+    case KeyCommand::CycleColorB: m_app.cycleSlideColor(Slide::B); break;
+    case KeyCommand::SwapAngles: runCommand(Command::SwapAngles); break;
+    case KeyCommand::ToggleSticky: m_app.actions().action(Command::StickyAngles)->trigger(); break;
+    case KeyCommand::ToggleLink: m_app.actions().action(Command::LinkAngles)->trigger(); break;
     case KeyCommand::ReloadSkin:
         m_app.skins().reloadSelected();
         m_app.reportSkinProblems();
         m_app.applySkin();
         break;
-    case KeyCommand::Quit:
-        m_app.quit();
-        break;
+    case KeyCommand::Quit: m_app.quit(); break;
     case KeyCommand::Hide:
         // Only where there is a tray to come back from; the key never ends the program.
         if (m_app.canHideToTray()) m_app.hideToTray();
         break;
-    case KeyCommand::NewInstance:
-        platform().startDetached(QCoreApplication::applicationFilePath(), {});
-        break;
-    case KeyCommand::Help:
-        showHelp();
-        break;
+    case KeyCommand::NewInstance: platform().startDetached(QCoreApplication::applicationFilePath(), {}); break;
+    case KeyCommand::Help: showHelp(); break;
     }
 }

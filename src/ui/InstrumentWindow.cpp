@@ -82,9 +82,7 @@ bool InstrumentWindow::event(QEvent* event) {
         // The platform decides when a tooltip is due; the pointer controller what it says and where it holds.
         showHint(static_cast<QHelpEvent*>(event)->globalPos());
         return true;
-    case QEvent::WindowActivate:
-        emit activationChanged(true);
-        break;
+    case QEvent::WindowActivate: emit activationChanged(true); break;
     case QEvent::WindowDeactivate:
         emit activationChanged(false);
         // A message box, another window or a hide takes the pointer away: nothing may go on repeating.
@@ -93,8 +91,7 @@ bool InstrumentWindow::event(QEvent* event) {
     case QEvent::Hide:
         if (m_pointer) m_pointer->cancel();
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::event(event);
 }

@@ -136,8 +136,7 @@ bool X11Session::startDesktop(Desktop desktop) {
     writeConfig("rc.xml", OpenboxConfig);
     bool ok = false;
     switch (desktop) {
-    case Desktop::Openbox:
-        return startWindowManager("openbox", openbox);
+    case Desktop::Openbox: return startWindowManager("openbox", openbox);
     case Desktop::OpenboxTrayer:
         ok = startWindowManager("openbox", openbox);
         startExtra("trayer", TrayerArgs);

@@ -23,14 +23,11 @@ bool DialogCursors::eventFilter(QObject* watched, QEvent* event) {
     if (!m_cursors) return false;
     const bool clickable = m_clickable.contains(watched);
     switch (event->type()) {
-    case QEvent::Enter:
-        m_cursors->setAppCursor(clickable ? int(CursorShape::Pointer) : CursorTable::Arrow);
-        break;
+    case QEvent::Enter: m_cursors->setAppCursor(clickable ? int(CursorShape::Pointer) : CursorTable::Arrow); break;
     case QEvent::MouseButtonPress:
         if (clickable) m_cursors->setAppCursor(CursorShape::Down);
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }
