@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <Qt>
 
+#include <functional>
+
 class QWidget;
 class Region;
 
@@ -68,6 +70,11 @@ public:
     // Cuts the window to the region (window coordinates). An empty region hides it completely and lets
     // every click through. Sending the same region twice is free.
     virtual void setWindowShape(QWidget* window, const Region& region) = 0;
+    // Whether every click and scroll on the window goes to the windows below it; the window stays as it shows.
+    virtual void setClickThrough(QWidget* window, bool through) = 0;
+    // A key combination heard whatever window has the keyboard, in place of the one set before; an empty one
+    // only lets that go. False when another program holds the combination or the desktop grants none.
+    virtual bool setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) = 0;
     virtual bool isForeground(const QWidget* window) = 0;
     // Whether the desktop has a notification area to put a tray icon in.
     virtual bool hasSystemTray() = 0;

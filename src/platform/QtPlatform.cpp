@@ -1,4 +1,6 @@
 #include "QtPlatform.h"
+#include "GlobalShortcut.h"
+#include "XcbSupport.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -22,32 +24,6 @@
 #include <vector>
 
 namespace {
-
-xcb_connection_t* xcbConnection() {
-    if (auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
-        return x11->connection();
-    return nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return a;
-}
-
-// The widget's own winId() can go stale when Qt re-creates the native window behind it; the QWindow's is live.
-xcb_window_t nativeWindow(QWidget* w) {
-    QWindow* h = w->windowHandle();
-    return xcb_window_t(h ? h->winId() : w->winId());
-}
-
-xcb_window_t rootOf(xcb_connection_t* c) {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
-    return it.data ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
-}
 
 // Adds atoms to (or removes them from) _NET_WM_STATE as the window itself writes it, keeping the others: what
 // an unmapped window asks for, or what an unmanaged one is.
@@ -143,6 +119,9 @@ private:
 };
 
 } // namespace
+
+QtPlatform::QtPlatform() = default;
+QtPlatform::~QtPlatform() = default;
 
 QPoint QtPlatform::cursorPos() {
     return QCursor::pos();
@@ -389,6 +368,29 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region) {
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, xcb_window_t(id), 0,
                          0, uint32_t(xr.size()), xr.data());
     xcb_flush(c);
+}
+
+void QtPlatform::setClickThrough(QWidget* window, bool through) {
+    if (!window) return;
+    window->winId();
+    xcb_connection_t* c = xcbConnection();
+    if (!c) {
+        window->setAttribute(Qt::WA_TransparentForMouseEvents, through);
+        return;
+    }
+    // An empty input shape takes no pointer events; no shape at all gives back the bounding one.
+    const xcb_window_t id = nativeWindow(window);
+    if (through)
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0,
+                             nullptr);
+    else
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_PIXMAP_NONE);
+    xcb_flush(c);
+}
+
+bool QtPlatform::setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) {
+    if (!m_shortcut) m_shortcut = std::make_unique<GlobalShortcut>();
+    return m_shortcut->set(keys, std::move(onPress));
 }
 
 bool QtPlatform::isForeground(const QWidget* window) {

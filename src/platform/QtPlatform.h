@@ -9,9 +9,13 @@
 
 #include <memory>
 
+class GlobalShortcut;
+
 // The real desktop: Qt for most things, xcb where Qt has no call (window states, shapes).
 class QtPlatform : public Platform {
 public:
+    QtPlatform();
+    ~QtPlatform() override;
     QPoint cursorPos() override;
     void setCursorPos(QPoint screenPos) override;
     Qt::KeyboardModifiers keyboardModifiers() override;
@@ -35,6 +39,8 @@ public:
     void setStayOnTop(QWidget* window, bool onTop) override;
     void stackUnderActiveWindow(QWidget* window) override;
     void setWindowShape(QWidget* window, const Region& region) override;
+    void setClickThrough(QWidget* window, bool through) override;
+    bool setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) override;
     bool isForeground(const QWidget* window) override;
     bool hasSystemTray() override;
 
@@ -50,5 +56,6 @@ private:
     };
     QHash<const QWidget*, ShapeState> m_shapes;
     std::unique_ptr<QAbstractNativeEventFilter> m_overlayRequests;
+    std::unique_ptr<GlobalShortcut> m_shortcut;
     int m_shapesSent = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
 // Test double: a desktop made of plain values, with every call that would show or change something
@@ -23,6 +24,10 @@ public:
     int beeps = 0;
     int quitRequests = 0;
     int sleptMs = 0;
+    QSet<const QWidget*> clickThrough;
+    QKeyCombination shortcut;
+    QKeyCombination takenShortcut; // a combination another program holds
+    std::function<void()> onShortcut;
     QHash<const QWidget*, Region> shapes;
     QHash<const QWidget*, bool> onTop;
     int shapesSent = 0;
@@ -79,6 +84,18 @@ public:
         if (shapes.contains(w) && shapes[w] == r) return;
         shapes[w] = r;
         ++shapesSent;
+    }
+    void setClickThrough(QWidget* w, bool through) override {
+        if (through)
+            clickThrough.insert(w);
+        else
+            clickThrough.remove(w);
+    }
+    bool setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) override {
+        if (keys == takenShortcut) return false;
+        shortcut = keys;
+        onShortcut = std::move(onPress);
+        return true;
     }
     bool isForeground(const QWidget*) override { return foreground; }
     bool hasSystemTray() override { return systemTray; }
