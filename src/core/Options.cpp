@@ -59,6 +59,13 @@ Options::Options(const QString& fileName, const QString& defaultSkin) : m_fileNa
     lengthB = readSingle(ini, QStringLiteral("MeasurementB"), 200);
     slideAColor = ini.readInteger(s, QStringLiteral("SelectedSlideAColor"), 0);
     slideBColor = ini.readInteger(s, QStringLiteral("SelectedSlideBColor"), 0);
+    showLoupe = ini.readBool(s, QStringLiteral("ShowLoupe"), true);
+    loupeZoom = readBounded(ini, QStringLiteral("LoupeZoom"), 8, 2, 16);
+    loupeSize = readBounded(ini, QStringLiteral("LoupeSize"), 160, 64, 480);
+    snapToEdges = ini.readBool(s, QStringLiteral("SnapToEdges"), true);
+    locked = ini.readBool(s, QStringLiteral("LockInstrument"), false);
+    lockShortcut = ini.readString(s, QStringLiteral("LockShortcut"), DefaultLockShortcut).trimmed();
+    relatedAngles = ini.readBool(s, QStringLiteral("RelatedAngles"), true);
 }
 
 Quality Options::quality() const {
@@ -96,6 +103,13 @@ SaveResult Options::save() {
     ini.writeFloat(s, QStringLiteral("MeasurementB"), double(lengthB));
     ini.writeInteger(s, QStringLiteral("SelectedSlideAColor"), slideAColor);
     ini.writeInteger(s, QStringLiteral("SelectedSlideBColor"), slideBColor);
+    ini.writeBool(s, QStringLiteral("ShowLoupe"), showLoupe);
+    ini.writeInteger(s, QStringLiteral("LoupeZoom"), loupeZoom);
+    ini.writeInteger(s, QStringLiteral("LoupeSize"), loupeSize);
+    ini.writeBool(s, QStringLiteral("SnapToEdges"), snapToEdges);
+    ini.writeBool(s, QStringLiteral("LockInstrument"), locked);
+    ini.writeString(s, QStringLiteral("LockShortcut"), lockShortcut);
+    ini.writeBool(s, QStringLiteral("RelatedAngles"), relatedAngles);
     return ini.save(m_fileName);
 }
 

@@ -52,6 +52,13 @@ public:
     float lengthB = 200;            // MeasurementB
     qint32 slideAColor = 0;         // SelectedSlideAColor: index into the skin's colour list
     qint32 slideBColor = 0;         // SelectedSlideBColor
+    bool showLoupe = true;          // ShowLoupe: a magnifier beside the point being placed
+    qint32 loupeZoom = 8;           // LoupeZoom: 2 to 16 times
+    qint32 loupeSize = 160;         // LoupeSize: pixels across, 64 to 480
+    bool snapToEdges = true;        // SnapToEdges: a slide dragged with Super held lies down on an edge
+    bool locked = false;            // LockInstrument: clicks pass through the instrument
+    QString lockShortcut = DefaultLockShortcut; // LockShortcut: locks and unlocks from any window
+    bool relatedAngles = true;      // RelatedAngles: the tray tip and the read-out's hint show them
 
     static inline const QString Section = QStringLiteral("Options");
     // Where the base starts on a first run, from the first monitor's top-left corner.
@@ -60,6 +67,8 @@ public:
     static constexpr qint32 MaxPosition = 1000000;
     static constexpr qint32 MaxSlideLengthLimit = 100000;
     static constexpr float MaxFloatMagnitude = 1.0e9f;
+    // Free on the common desktops, unlike Ctrl+Alt+T (a terminal) or Ctrl+Alt+L (the screen lock).
+    static inline const QString DefaultLockShortcut = QStringLiteral("Ctrl+Alt+Shift+U");
 
 private:
     QString m_fileName;

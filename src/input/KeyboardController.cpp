@@ -138,6 +138,10 @@ bool KeyboardController::runCommandKey(const KeyStroke& key) {
     case 'Q': emit command(KeyCommand::Quit); return true;
     case 'H': emit command(KeyCommand::Hide); return true;
     case 'N': emit command(KeyCommand::NewInstance); return true;
+    case 'M': emit command(KeyCommand::ToggleLoupe); return true;
+    case 'E': emit command(KeyCommand::ToggleEdgeSnap); return true;
+    case 'G': emit command(KeyCommand::ToggleRelatedAngles); return true;
+    case 'P': emit command(KeyCommand::Lock); return true;
     default: return false;
     }
 }

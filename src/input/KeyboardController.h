@@ -21,7 +21,11 @@ enum class KeyCommand {
     Quit,
     Hide,
     NewInstance,
-    Help
+    Help,
+    ToggleLoupe,
+    ToggleEdgeSnap,
+    ToggleRelatedAngles,
+    Lock
 };
 
 // A key as the keyboard controller needs it: which key (by the symbol it carries without modifiers, so that

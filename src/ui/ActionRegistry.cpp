@@ -33,6 +33,16 @@ constexpr CommandInfo Commands[] = {
     {Command::QualityNormal, "Normal", true},
     {Command::QualityHigh, "High", true},
     {Command::QualityHighSmooth, "High with Smooth Edges", true},
+    {Command::ShowLoupe, "Show Loupe", true},
+    {Command::SnapToEdges, "Snap to Edges", true},
+    {Command::LockInstrument, "Lock Instrument", true},
+    {Command::RelatedAngles, "Show Related Angles", true},
+    {Command::CopyReading, "Reading", false},
+    {Command::CopySupplement, "Supplement", false},
+    {Command::CopyComplement, "Complement", false},
+    {Command::CopyReflex, "Reflex Angle", false},
+    {Command::CopySlideA, "Slide A", false},
+    {Command::CopySlideB, "Slide B", false},
 };
 static_assert(std::size(Commands) == CommandCount);
 

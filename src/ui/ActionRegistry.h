@@ -30,9 +30,19 @@ enum class Command {
     QualityLow,
     QualityNormal,
     QualityHigh,
-    QualityHighSmooth
+    QualityHighSmooth,
+    ShowLoupe,
+    SnapToEdges,
+    LockInstrument,
+    RelatedAngles,
+    CopyReading,
+    CopySupplement,
+    CopyComplement,
+    CopyReflex,
+    CopySlideA,
+    CopySlideB
 };
-inline constexpr int CommandCount = int(Command::QualityHighSmooth) + 1;
+inline constexpr int CommandCount = int(Command::CopySlideB) + 1;
 
 // One QAction per command, with its caption; options are checkable and the qualities a radio group.
 class ActionRegistry : public QObject {

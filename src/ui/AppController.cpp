@@ -69,6 +69,9 @@ void AppController::showChecks() {
     m_actions.setChecked(Command::StickyAngles, o.stickyAngles);
     m_actions.setChecked(Command::LinkAngles, o.linkAngles);
     m_actions.setChecked(Command::ShowTooltips, o.tooltips);
+    m_actions.setChecked(Command::ShowLoupe, o.showLoupe);
+    m_actions.setChecked(Command::SnapToEdges, o.snapToEdges);
+    m_actions.setChecked(Command::RelatedAngles, o.relatedAngles);
     const Command qualities[] = {Command::QualityLow, Command::QualityNormal, Command::QualityHigh,
                                  Command::QualityHighSmooth};
     m_actions.setChecked(qualities[int(o.quality())], true);

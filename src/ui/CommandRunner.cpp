@@ -53,6 +53,12 @@ void CommandRunner::toggleOption(Command command) {
     case Command::HideSplash: o.hideSplash = on; break;
     case Command::StickyAngles: o.stickyAngles = on; break;
     case Command::LinkAngles: o.linkAngles = on; break;
+    case Command::ShowLoupe: o.showLoupe = on; break;
+    case Command::SnapToEdges: o.snapToEdges = on; break;
+    case Command::RelatedAngles:
+        o.relatedAngles = on;
+        m_app.state().needsFrame = true;
+        break;
     default: return;
     }
     m_app.checkSaved(o.save());
@@ -178,5 +184,11 @@ void CommandRunner::runKeyCommand(KeyCommand command) {
         break;
     case KeyCommand::NewInstance: platform().startDetached(QCoreApplication::applicationFilePath(), {}); break;
     case KeyCommand::Help: showHelp(); break;
+    case KeyCommand::ToggleLoupe: m_app.actions().action(Command::ShowLoupe)->trigger(); break;
+    case KeyCommand::ToggleEdgeSnap: m_app.actions().action(Command::SnapToEdges)->trigger(); break;
+    case KeyCommand::ToggleRelatedAngles: m_app.actions().action(Command::RelatedAngles)->trigger(); break;
+    case KeyCommand::Lock:
+        if (!m_app.actions().isChecked(Command::LockInstrument)) m_app.actions().action(Command::LockInstrument)->trigger();
+        break;
     }
 }

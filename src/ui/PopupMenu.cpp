@@ -31,6 +31,9 @@ PopupMenu::PopupMenu(ActionRegistry& actions) {
                       Command::HideSplash})
         options->addAction(a(c));
     options->addSeparator();
+    for (Command c : {Command::ShowLoupe, Command::SnapToEdges, Command::RelatedAngles, Command::LockInstrument})
+        options->addAction(a(c));
+    options->addSeparator();
     options->addAction(a(Command::CenterOnScreen));
     options->addSeparator();
     options->addAction(a(Command::Help));
@@ -41,6 +44,10 @@ PopupMenu::PopupMenu(ActionRegistry& actions) {
     addAction(a(Command::StickyAngles));
     addAction(a(Command::LinkAngles));
     addAction(a(Command::SwapAngles));
+    m_copy = addMenu(QStringLiteral("Copy"));
+    for (Command c : {Command::CopyReading, Command::CopySupplement, Command::CopyComplement, Command::CopyReflex,
+                      Command::CopySlideA, Command::CopySlideB})
+        m_copy->addAction(a(c));
     addSeparator();
     addAction(a(Command::Exit));
     addAction(a(Command::Show));

@@ -22,6 +22,7 @@ public:
 
     QMenu* unitsMenu() const { return m_units; }
     QMenu* skinsMenu() const { return m_skins; }
+    QMenu* copyMenu() const { return m_copy; }
 
 signals:
     void unitChosen(int index);
@@ -30,6 +31,7 @@ signals:
 private:
     QMenu* m_units = nullptr;
     QMenu* m_skins = nullptr;
+    QMenu* m_copy = nullptr;
     QAction* m_baseSkin = nullptr;
     QAction* m_skinsEnd = nullptr; // the separator the skin entries stand before
     QActionGroup* m_unitGroup = nullptr;

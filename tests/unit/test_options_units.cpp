@@ -35,7 +35,10 @@ TEST(Options, EmptyFileGivesDefaultsAndFirstSaveWritesFirstTimeZeroQualityOne) {
     EXPECT_TRUE(saved.startsWith("[Options]\r\nFirstTime=0\r\nStayOnTop=1\r\nColorBars=1\r\nThinColorBars=1\r\n"));
     EXPECT_TRUE(saved.contains("\r\nQuality=1\r\n"));
     EXPECT_TRUE(saved.contains("\r\nAngleB=10\r\nMeasurementA=200\r\nMeasurementB=200\r\n"));
-    EXPECT_TRUE(saved.endsWith("SelectedSlideBColor=0\r\n\r\n"));
+    // Keys older files lack come last, with defaults that keep the instrument as it was.
+    EXPECT_TRUE(saved.endsWith("SelectedSlideBColor=0\r\nShowLoupe=1\r\nLoupeZoom=8\r\nLoupeSize=160\r\n"
+                               "SnapToEdges=1\r\nLockInstrument=0\r\nLockShortcut=Ctrl+Alt+Shift+U\r\n"
+                               "RelatedAngles=1\r\n\r\n"));
 }
 
 TEST(Options, QualityEncodingReadsAndWritesBack) {

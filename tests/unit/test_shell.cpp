@@ -72,12 +72,15 @@ TEST(Menu, HoldsEveryCommandInItsPlaceWithShowAsTheDefault) {
     Rig r;
     PopupMenu& m = r.app->menu();
     EXPECT_EQ(captions(&m), (QStringList{"Units", "Skins", "Options", "-", "Sticky Angles", "Link Angles",
-                                         "Swap Angles", "-", "Exit", "Show"}));
+                                         "Swap Angles", "Copy", "-", "Exit", "Show"}));
     EXPECT_EQ(m.defaultAction(), r.action(Command::Show));
     EXPECT_FALSE(r.action(Command::Show)->isVisible());
     EXPECT_EQ(captions(submenu(&m, "Options")),
               (QStringList{"Stay On Top", "Thin Color Bars", "Show Tooltips", "Run at StartUp", "Hide Splash Screen",
-                           "-", "Center On Screen", "-", "Help", "Visit Website"}));
+                           "-", "Show Loupe", "Snap to Edges", "Show Related Angles", "Lock Instrument", "-",
+                           "Center On Screen", "-", "Help", "Visit Website"}));
+    EXPECT_EQ(captions(m.copyMenu()),
+              (QStringList{"Reading", "Supplement", "Complement", "Reflex Angle", "Slide A", "Slide B"}));
     // With only the base skin, the Skins submenu holds its six fixed items.
     EXPECT_EQ(captions(m.skinsMenu()),
               (QStringList{"Skin Quality", "-", "Base Skin", "-", "About This Skin", "Get More Skins"}));
