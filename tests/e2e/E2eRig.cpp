@@ -470,7 +470,11 @@ bool RunningTarvel::start(const QByteArray& more, const QByteArray& skinExtra, c
                                    skin.toUtf8() + "\r\n"));
     if (!app->start()) return false;
     win = app->window();
-    return !win.isEmpty() && waitUntil([&] { return title().startsWith("Tarvel "); });
+    if (win.isEmpty() || !waitUntil([&] { return title().startsWith("Tarvel "); })) return false;
+    // The title comes with the first frame; its pixels reach the screen a moment later. A start that shows
+    // nothing there (hidden, or a skin of another shape) only waits a little.
+    waitUntil([&] { return x.screenshot().pixel(305, 205) != X11Session::RootColor; }, 1500);
+    return true;
 }
 
 QString RunningTarvel::title() {

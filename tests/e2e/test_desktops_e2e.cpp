@@ -182,15 +182,15 @@ void checkDesktop(Desktop desktop, const char* name) {
     ASSERT_FALSE(icon.isNull());
     EXPECT_TRUE(waitUntil([&] { return x.screenshot().pixel(Corner + QPoint(30, 40)) != TestSkin::Base; }));
     // A machine busy with other tests may stretch the two clicks past the double-click interval (the menu
-    // opens then): close it and try once more.
+    // opens then): close it and try again.
     const QStringList doubleClick{
         "mousemove", QString::number(icon.x()), QString::number(icon.y()), "click", "--repeat", "2", "--delay", "40",
         "1"};
-    x.run("xdotool", doubleClick);
-    if (!waitUntil([&] { return x.screenshot().pixel(Corner) == TestSkin::Base; }, 4000)) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        x.run("xdotool", doubleClick);
+        if (waitUntil([&] { return x.screenshot().pixel(Corner) == TestSkin::Base; }, 4000)) break;
         x.run("xdotool", {"key", "Escape"});
         QThread::msleep(600);
-        x.run("xdotool", doubleClick);
     }
     EXPECT_TRUE(baseAtItsPlace(x, desktopShot));
     EXPECT_TRUE(waitUntil([&] { return x.screenshot().pixel(onBase) == TestSkin::Base; })); // shown and active
