@@ -19,6 +19,7 @@ struct InstrumentState {
     bool needsBlit = false;
     bool valueEntryActive = false;
     QString readoutText;
+    QString relatedText; // the related angles of the reading, for the read-out's hint; empty when not shown
 
     float& angle(Slide s) { return s == Slide::A ? angleA : angleB; }
     float angle(Slide s) const { return s == Slide::A ? angleA : angleB; }

@@ -246,7 +246,12 @@ void PointerController::hoverPass(QPoint pos, Qt::KeyboardModifiers modifiers) {
     if (!m_justReleased && !hovered) {
         m_target = DragTarget::None;
         updateDragCursor(pos, modifiers, false);
-        hideHint();
+        // The read-out's own hint: the angles that come with the reading.
+        const RotatedLayer* readout = m_scene.readout();
+        if (!m_dragging && readout && !m_state.relatedText.isEmpty() && InstrumentScene::isOn(readout, pos))
+            setHint(m_state.relatedText, readout->screenBounds().toQRect());
+        else
+            hideHint();
     }
     m_justReleased = false;
     m_last = pos;

@@ -2,10 +2,12 @@
 
 #include "AppIcon.h"
 #include "CommandRunner.h"
+#include "InstrumentLock.h"
 #include "InstrumentWindow.h"
 #include "PopupMenu.h"
 #include "core/AppInfo.h"
 #include "core/Geometry.h"
+#include "core/RelatedAngles.h"
 #include "core/SlideRules.h"
 #include "input/KeyboardController.h"
 #include "input/PointerController.h"
@@ -42,6 +44,9 @@ AppController::AppController(const QString& installDir, const QString& optionsFi
     connect(m_window.get(), &InstrumentWindow::activationChanged, this, &AppController::followActivation);
 
     connect(&m_tray, &TrayController::showRequested, this, &AppController::showWindow);
+    m_lock = std::make_unique<InstrumentLock>(*m_window);
+    connect(m_lock.get(), &InstrumentLock::shortcutPressed, this,
+            [this] { m_actions.action(Command::LockInstrument)->trigger(); });
     m_commands = std::make_unique<CommandRunner>(*this);
     connect(&m_actions, &ActionRegistry::triggered, m_commands.get(), &CommandRunner::runCommand);
     m_repeat.setActions(&m_steps);
@@ -102,6 +107,7 @@ void AppController::start() {
     m_window->followDesktop(m_desktop);
     m_repeat.setPlacement(m_window->placement());
     m_window->setShape(Region());
+    startLock();
 
     m_cursors.loadAll(m_installDir);
     m_cursors.setAppCursor(CursorShape::Hand);
@@ -179,6 +185,34 @@ void AppController::reportSkinProblems() {
     }
 }
 
+void AppController::startLock() {
+    // A shortcut that cannot be had is only told when the user locks: most never do.
+    if (const auto problem = m_lock->grabShortcut(m_options->lockShortcut)) qWarning("%s", qPrintable(*problem));
+    // A lock nothing could undo on this desktop is not kept from the last run.
+    if (m_options->locked && setLocked(true)) m_options->locked = false;
+    m_actions.setChecked(Command::LockInstrument, m_options->locked);
+}
+
+std::optional<QString> AppController::setLocked(bool on) {
+    if (!on) {
+        m_lock->unlock();
+    } else {
+        if (auto refused = m_lock->lock(canHideToTray())) return refused;
+        if (m_pointer) m_pointer->cancel();
+    }
+    m_state.needsFrame = true;
+    return std::nullopt;
+}
+
+bool AppController::isLocked() const {
+    return m_lock->isLocked();
+}
+
+bool AppController::showsVeil() const {
+    // A locked instrument is looked at, not worked with: it never asks for attention.
+    return !isForeground() && !m_lock->isLocked();
+}
+
 void AppController::finishStartup() {
     m_startTimer.stop();
     if (m_startHidden) {
@@ -243,6 +277,7 @@ void AppController::showWindow() {
     m_desktop = platform().virtualDesktop();
     m_window->showOverDesktop(m_desktop);
     m_repeat.setPlacement(m_window->placement());
+    m_lock->reapply();
     showAction()->setVisible(false);
     // The click that hid the window may have left the close button looking pressed.
     for (Look look : {Look::Down, Look::Over})
@@ -253,7 +288,7 @@ void AppController::showWindow() {
 void AppController::followActivation(bool active) {
     // The window stays above all others by itself; without Stay On Top it goes under the one the user turns to,
     // and comes up again when the user works with it.
-    if (!m_options || m_options->stayOnTop) return;
+    if (!m_options || m_options->stayOnTop || m_lock->isLocked()) return;
     if (active) {
         m_window->raise();
         return;
@@ -340,7 +375,7 @@ void AppController::onIdle() {
     if (m_inIdle || !m_scene.hasLayers()) return;
     m_inIdle = true;
     const VeilLayer* veil = m_scene.veil();
-    if (m_state.needsFrame || (veil && isForeground() == veil->isVisible())) renderFrame();
+    if (m_state.needsFrame || (veil && showsVeil() != veil->isVisible())) renderFrame();
     if (m_state.needsBlit) blit();
     m_inIdle = false;
 }
@@ -362,7 +397,7 @@ void AppController::renderFrame() {
         centerOnScreen();
         return;
     }
-    composePicture(!isForeground());
+    composePicture(showsVeil());
     // The picture first, then the outline that reveals it, so no stale pixel shows for a moment.
     showPicture();
     m_window->setShape(m_renderer.outline());
@@ -386,7 +421,15 @@ void AppController::showReading() {
     m_state.readoutText = m_units->formatReading(double(m_state.measuredAngle()));
     const QString caption =
         QStringLiteral("Tarvel ") + m_state.readoutText + QStringLiteral(" ") + m_units->name(m_units->selectedUnit());
-    m_tray.setTip(caption);
+    const RelatedAngles related = RelatedAngles::of(m_state.measuredAngle(), m_state.angleA, m_state.angleB);
+    m_state.relatedText = m_options->relatedAngles ? related.describe(*m_units) : QString();
+    m_actions.action(Command::CopySupplement)->setEnabled(related.supplement.has_value());
+    m_actions.action(Command::CopyComplement)->setEnabled(related.complement.has_value());
+    QString tip = m_state.relatedText.isEmpty() ? caption : caption + QLatin1Char('\n') + m_state.relatedText;
+    if (m_lock->isLocked())
+        tip += m_lock->hasShortcut() ? QStringLiteral("\nLocked: %1 unlocks").arg(m_lock->shortcutText())
+                                     : QStringLiteral("\nLocked: this icon's menu unlocks");
+    m_tray.setTip(tip);
     if (caption != m_title) {
         m_title = caption;
         m_window->setWindowTitle(caption);

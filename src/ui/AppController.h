@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include "ActionRegistry.h"
 #include "RepeatDriver.h"
@@ -22,6 +23,7 @@
 #include "skin/SkinCatalog.h"
 
 class QAction;
+class InstrumentLock;
 class InstrumentWindow;
 class KeyboardController;
 class PointerController;
@@ -91,6 +93,9 @@ public:
     QRect desktop() const { return m_desktop; }
     // Whether the instrument's window is the active one.
     bool isForeground() const;
+    // Locks or unlocks the instrument; a lock nothing could undo is refused with the reason.
+    std::optional<QString> setLocked(bool on);
+    bool isLocked() const;
     // Tells the user, once per run, that settings could not be saved; the program goes on either way.
     void checkSaved(const SaveResult& result);
 
@@ -111,6 +116,8 @@ signals:
 
 private:
     void buildMenu();
+    void startLock();
+    bool showsVeil() const;
     void showChecks();
     void rebuildCatalogue();
     void loadModels();
@@ -159,6 +166,7 @@ private:
     std::unique_ptr<PointerController> m_pointer;
     std::unique_ptr<KeyboardController> m_keyboard;
     std::unique_ptr<CommandRunner> m_commands;
+    std::unique_ptr<InstrumentLock> m_lock;
     QTimer m_startTimer;
     QTimer m_backdropTimer;
 

@@ -4,6 +4,7 @@
 #include "InstrumentWindow.h"
 #include "PopupMenu.h"
 #include "WebLinks.h"
+#include "core/RelatedAngles.h"
 #include "dialogs/AboutSkinDialog.h"
 #include "dialogs/CustomUnitsDialog.h"
 #include "dialogs/HelpDialog.h"
@@ -33,12 +34,38 @@ void CommandRunner::runCommand(Command command) {
         m_app.state().zeroAngle = m_app.state().rawAngle();
         m_app.state().needsFrame = true;
         break;
+    case Command::CopyReading:
+    case Command::CopySupplement:
+    case Command::CopyComplement:
+    case Command::CopyReflex:
+    case Command::CopySlideA:
+    case Command::CopySlideB: copyAngle(command); break;
     case Command::QualityLow:
     case Command::QualityNormal:
     case Command::QualityHigh:
     case Command::QualityHighSmooth: chooseQuality(command); break;
     default: toggleOption(command); break;
     }
+}
+
+void CommandRunner::copyAngle(Command command) {
+    const InstrumentState& s = m_app.state();
+    if (command == Command::CopyReading) {
+        // As the read-out shows it, an entry in progress included, like Ctrl+C.
+        platform().setClipboardText(s.readoutText);
+        return;
+    }
+    const RelatedAngles r = RelatedAngles::of(s.measuredAngle(), s.angleA, s.angleB);
+    std::optional<double> degrees;
+    switch (command) {
+    case Command::CopySupplement: degrees = r.supplement; break;
+    case Command::CopyComplement: degrees = r.complement; break;
+    case Command::CopyReflex: degrees = r.reflex; break;
+    case Command::CopySlideA: degrees = r.slideA; break;
+    case Command::CopySlideB: degrees = r.slideB; break;
+    default: break;
+    }
+    if (degrees) platform().setClipboardText(m_app.units().formatReading(*degrees));
 }
 
 void CommandRunner::toggleOption(Command command) {
@@ -55,6 +82,14 @@ void CommandRunner::toggleOption(Command command) {
     case Command::LinkAngles: o.linkAngles = on; break;
     case Command::ShowLoupe: o.showLoupe = on; break;
     case Command::SnapToEdges: o.snapToEdges = on; break;
+    case Command::LockInstrument:
+        if (const auto refused = m_app.setLocked(on)) {
+            m_app.actions().setChecked(command, false);
+            platform().messageBox(*refused, QStringLiteral("Tarvel"), MessageIcon::Warning);
+            return;
+        }
+        o.locked = on;
+        break;
     case Command::RelatedAngles:
         o.relatedAngles = on;
         m_app.state().needsFrame = true;

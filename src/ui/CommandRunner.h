@@ -21,6 +21,7 @@ public:
 
 private:
     void toggleOption(Command command);
+    void copyAngle(Command command);
     void chooseQuality(Command command);
     void setRunAtStartUp(bool on);
     void showBesideInstrument(QWidget* dialog);

@@ -346,7 +346,7 @@ TEST(Render, ReadingGoesToTheReadoutTitleAndTip) {
         const QString title = QString("Tarvel ") + c.text + " Degrees";
         EXPECT_EQ(w.state().readoutText, c.text);
         EXPECT_EQ(w.window().windowTitle(), title);
-        EXPECT_EQ(w.tray().tip(), title);
+        EXPECT_EQ(w.tray().tip().section('\n', 0, 0), title); // the related angles follow
     }
 
     // While a value is typed in, the frame leaves the reading alone.
@@ -356,7 +356,7 @@ TEST(Render, ReadingGoesToTheReadoutTitleAndTip) {
     rig.frame();
     EXPECT_EQ(w.state().readoutText, "4");
     EXPECT_EQ(w.window().windowTitle(), "Tarvel 0 Degrees");
-    EXPECT_EQ(w.tray().tip(), "Tarvel 0 Degrees");
+    EXPECT_EQ(w.tray().tip().section('\n', 0, 0), "Tarvel 0 Degrees");
 }
 
 TEST(Render, SkinWithoutReadoutStillTitlesTheReading) {

@@ -1,5 +1,6 @@
 #include "FakePlatform.h"
 #include "Scratch.h"
+#include "ShellRig.h"
 #include "formats/Dib.h"
 #include "formats/IniDocument.h"
 #include "ui/ActionRegistry.h"
@@ -22,38 +23,6 @@
 
 namespace {
 
-const QByteArray SkinIni = "[General]\r\nTarvelVersion=1\r\nName=%1\r\n[Horizontal]\r\nImage=skin.bmp\r\n"
-                           "BaseRect=0, 0, 60, 60\r\nBaseCenter=30, 30\r\nSlideRect=0, 100, 100, 12\r\n"
-                           "SlideCenter=10, 106\r\n";
-
-// An installation with the given [Options] lines, the default skin and further skins by name.
-struct Rig {
-    ScopedFakePlatform fake;
-    Scratch dir;
-    std::unique_ptr<AppController> app;
-
-    explicit Rig(const QByteArray& options = {}, const QStringList& skins = {}) {
-        dir.write("Tarvel.ini", "[Options]\r\n" + options +
-                                    "FirstTime=0\r\nUnitsCount=3\r\nUnitsLockedCount=2\r\n"
-                                    "[Units1]\r\nName=Degrees\r\n[Units2]\r\nName=Grads\r\nPixelNum=9\r\nUnitNum=10\r\n"
-                                    "[Units3]\r\nName=Mine\r\n");
-        QImage img(200, 120, QImage::Format_ARGB32);
-        img.fill(0xff336699u);
-        addSkin("default/default", "Base", img);
-        for (const QString& name : skins) addSkin("skins/" + name + "/skin", name, img);
-        qputenv("XDG_CONFIG_HOME", dir.path("config").toUtf8());
-        app = std::make_unique<AppController>(dir.folder(), dir.path("Tarvel.ini"), false);
-        app->start();
-    }
-    ~Rig() { qunsetenv("XDG_CONFIG_HOME"); }
-    void addSkin(const QString& stem, const QString& name, const QImage& img) {
-        dir.write(stem + ".ini", QString::fromLatin1(SkinIni).arg(name).toUtf8());
-        dir.write(QFileInfo(stem).path() + "/skin.bmp", writeBmp(img, false));
-    }
-    QAction* action(Command c) { return app->actions().action(c); }
-    IniDocument saved() { return IniDocument(dir.path("Tarvel.ini")); }
-};
-
 QStringList captions(const QMenu* menu) {
     QStringList out;
     for (const QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -69,7 +38,7 @@ QMenu* submenu(const QMenu* menu, const QString& caption) {
 } // namespace
 
 TEST(Menu, HoldsEveryCommandInItsPlaceWithShowAsTheDefault) {
-    Rig r;
+    ShellRig r;
     PopupMenu& m = r.app->menu();
     EXPECT_EQ(captions(&m), (QStringList{"Units", "Skins", "Options", "-", "Sticky Angles", "Link Angles",
                                          "Swap Angles", "Copy", "-", "Exit", "Show"}));
@@ -92,7 +61,7 @@ TEST(Menu, HoldsEveryCommandInItsPlaceWithShowAsTheDefault) {
 }
 
 TEST(Menu, SkinsAndUnitsAreRadioGroupsThatChooseAndSave) {
-    Rig r({}, {"Blue", "Amber"});
+    ShellRig r({}, {"Blue", "Amber"});
     PopupMenu& m = r.app->menu();
     EXPECT_EQ(captions(m.skinsMenu()), (QStringList{"Skin Quality", "-", "Base Skin", "Amber", "Blue", "-",
                                                     "About This Skin", "Get More Skins"}));
@@ -122,16 +91,18 @@ TEST(Menu, EveryToggleFlipsItsOptionAndSavesItsKeyAtOnce) {
     } cases[] = {{Command::StayOnTop, "StayOnTop", true},    {Command::ThinColorBars, "ColorBars", true},
                  {Command::ShowTooltips, "Tooltips", true},  {Command::RunAtStartUp, "RunAtStart", false},
                  {Command::HideSplash, "HideSplash", false}, {Command::StickyAngles, "StickyAngle", true},
-                 {Command::LinkAngles, "LinkAngles", false}};
+                 {Command::LinkAngles, "LinkAngles", false}, {Command::ShowLoupe, "ShowLoupe", true},
+                 {Command::SnapToEdges, "SnapToEdges", true},  {Command::RelatedAngles, "RelatedAngles", true},
+                 {Command::LockInstrument, "LockInstrument", false}};
     for (const Case& c : cases) {
-        Rig r;
+        ShellRig r;
         EXPECT_EQ(r.action(c.command)->isChecked(), c.initially) << c.key;
         r.action(c.command)->trigger();
         EXPECT_EQ(r.saved().readInteger("Options", c.key, -1), c.initially ? 0 : 1) << c.key;
         r.action(c.command)->trigger();
         EXPECT_EQ(r.saved().readInteger("Options", c.key, -1), c.initially ? 1 : 0) << c.key;
     }
-    Rig top;
+    ShellRig top;
     top.action(Command::StayOnTop)->trigger();
     EXPECT_FALSE(top.fake->onTop.value(&top.app->window(), true)); // applied at once
 }
@@ -145,7 +116,7 @@ TEST(Menu, QualitiesSetTheirFlagsAndRebuildTheInstrument) {
                  {Command::QualityLow, 0, false},
                  {Command::QualityHigh, 2, false},
                  {Command::QualityNormal, 1, false}};
-    Rig r;
+    ShellRig r;
     for (const Case& c : cases) {
         r.action(c.command)->trigger();
         EXPECT_TRUE(r.action(c.command)->isChecked());
@@ -156,7 +127,7 @@ TEST(Menu, QualitiesSetTheirFlagsAndRebuildTheInstrument) {
 }
 
 TEST(Menu, SetZeroAngleMeasuresFromThePresentAngle) {
-    Rig r("AngleA=350\r\nAngleB=20\r\n");
+    ShellRig r("AngleA=350\r\nAngleB=20\r\n");
     r.action(Command::SetZeroAngle)->trigger();
     EXPECT_FLOAT_EQ(r.app->state().zeroAngle, 30);
     r.app->onIdle();
@@ -164,7 +135,7 @@ TEST(Menu, SetZeroAngleMeasuresFromThePresentAngle) {
 }
 
 TEST(Menu, RunAtStartUpWritesAndRemovesTheAutostartEntry) {
-    Rig r;
+    ShellRig r;
     const QString entry = r.dir.path("config/autostart/Tarvel.desktop");
     r.action(Command::RunAtStartUp)->trigger();
     const IniDocument written(entry);
@@ -218,7 +189,7 @@ TEST(Dialogs, HelpShowsOneTextPerTabAndAboutThisSkinOpensOnlySafeLinks) {
                  {"", false}};
     for (const Case& c : cases) EXPECT_EQ(AboutSkinDialog::siteUrl(c.site).has_value(), c.opens) << c.site;
 
-    Rig r;
+    ShellRig r;
     AboutSkinDialog about(nullptr, r.app->skins().skin());
     EXPECT_EQ(about.valueOf("Name:"), "Base");
     EXPECT_EQ(about.valueOf("Author:"), "unknown");
