@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,28 @@ struct Tray {
         proc.waitForFinished(2000);
     }
 };
+
+// The program's icon in the tray: its small window there (the instrument covers the desktop).
+QString trayIconWindow(RunningTarvel& r) {
+    QString icon;
+    waitUntil([&] {
+        const QByteArray ids = r.x.run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(r.app->pid())});
+        for (const QByteArray& id : ids.split('\n'))
+            // A tray icon is some 22 pixels wide.
+            if (!id.isEmpty() && r.x.run("xwininfo", {"-id", QString::fromLatin1(id)}).contains("Width: 2"))
+                icon = QString::fromLatin1(id);
+        return !icon.isEmpty();
+    });
+    return icon;
+}
+
+// The text in a part of the screen, as OCR reads it from a threefold enlargement.
+QString readText(X11Session& x, const QRect& area) {
+    QTemporaryDir dir;
+    const QString png = dir.filePath("text.png");
+    x.screenshot().copy(area).scaled(area.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(png);
+    return QString::fromUtf8(x.run("tesseract", {png, "stdout"})).simplified();
+}
 
 } // namespace
 
@@ -82,16 +105,8 @@ TEST(ShellE2e, WithATrayTheCloseButtonHidesAndTheTraysMenuBringsItBack) {
     ASSERT_TRUE(r.x.ok());
     Tray tray(r.x); // there before Tarvel looks for a tray
     ASSERT_TRUE(r.start({}, "CloseRect=5, 5, 10, 10\r\n"));
-    // The icon: the program's small window in the tray.
-    QString icon;
-    ASSERT_TRUE(waitUntil([&] {
-        const QByteArray ids = r.x.run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(r.app->pid())});
-        for (const QByteArray& id : ids.split('\n'))
-            // A tray icon is some 22 pixels wide; the instrument covers the desktop.
-            if (!id.isEmpty() && r.x.run("xwininfo", {"-id", QString::fromLatin1(id)}).contains("Width: 2"))
-                icon = QString::fromLatin1(id);
-        return !icon.isEmpty();
-    }));
+    const QString icon = trayIconWindow(r);
+    ASSERT_FALSE(icon.isEmpty());
     const auto viewable = [&] { return r.x.run("xwininfo", {"-id", r.win}).contains("IsViewable"); };
 
     r.move(QPoint(309, 209));
@@ -108,4 +123,24 @@ TEST(ShellE2e, WithATrayTheCloseButtonHidesAndTheTraysMenuBringsItBack) {
     r.x.run("xdotool", {"key", "Up"});
     r.x.run("xdotool", {"key", "Return"});
     EXPECT_TRUE(waitUntil(viewable));
+}
+
+TEST(ShellE2e, TheTrayTipShowsTheReadingWithItsRelatedAngles) {
+    RunningTarvel r;
+    ASSERT_TRUE(r.x.ok());
+    Tray tray(r.x);
+    ASSERT_TRUE(r.start("AngleB=30\r\n"));
+    const QString icon = trayIconWindow(r);
+    ASSERT_FALSE(icon.isEmpty());
+    const QImage before = r.x.screenshot();
+    r.x.run("xdotool", {"mousemove", "--window", icon, "10", "10"});
+    // The tip opens under the tray, at the screen's top right.
+    const QRect area(1920 - 900, 24, 900, 160);
+    ASSERT_TRUE(waitUntil([&] { return r.x.screenshot().copy(area) != before.copy(area); }));
+    QThread::msleep(300);
+    keepShot(r.x.screenshot(), "tray-tip");
+    const QString text = readText(r.x, area);
+    for (const char* part : {"Tarvel 30 Degrees", "Supplement 150, complement 60, reflex 330 Degrees",
+                             "Slide A at 0, slide B at 30 Degrees from the horizontal"})
+        EXPECT_TRUE(text.contains(part)) << part << " not in: " << text.toStdString();
 }
