@@ -25,8 +25,7 @@ std::optional<QString> InstrumentLock::grabShortcut(const QString& text) {
         return QStringLiteral("The lock shortcut \"%1\" is not a key combination with Ctrl, Alt or Super.")
             .arg(m_shortcutText);
     m_shortcutHeld = platform().setGlobalShortcut(*keys, [this] { emit shortcutPressed(); });
-    if (!m_shortcutHeld)
-        return QStringLiteral("The lock shortcut %1 is held by another program.").arg(m_shortcutText);
+    if (!m_shortcutHeld) return QStringLiteral("The lock shortcut %1 is held by another program.").arg(m_shortcutText);
     return std::nullopt;
 }
 

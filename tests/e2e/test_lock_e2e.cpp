@@ -33,7 +33,9 @@ TEST(LockE2e, ALockedInstrumentLetsClicksThroughToATerminalUntilTheShortcutUnloc
     term.start("xterm", {"-geometry", "100x40+200+100", "-e", "sh", "-c",
                          "printf '\\033[?1000h'; stty raw -echo; exec cat > " + reports});
     ASSERT_TRUE(term.waitForStarted());
-    ASSERT_TRUE(waitUntil([&] { return !r.x.run("xdotool", {"search", "--onlyvisible", "--class", "xterm"}).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !r.x.run("xdotool", {"search", "--onlyvisible", "--class", "xterm"}).isEmpty();
+    }));
     QThread::msleep(500);
     const auto reported = [&] { return QFileInfo(reports).size(); };
 

@@ -14,10 +14,11 @@
 #include <memory>
 
 inline const QByteArray SkinIni = "[General]\r\nTarvelVersion=1\r\nName=%1\r\n[Horizontal]\r\nImage=skin.bmp\r\n"
-                           "BaseRect=0, 0, 60, 60\r\nBaseCenter=30, 30\r\nSlideRect=0, 100, 100, 12\r\n"
-                           "SlideCenter=10, 106\r\n";
+                                  "BaseRect=0, 0, 60, 60\r\nBaseCenter=30, 30\r\nSlideRect=0, 100, 100, 12\r\n"
+                                  "SlideCenter=10, 106\r\n";
 
-// The whole program on the fake desktop: an installation with the given [Options] lines, the default skin and further skins by name.
+// The whole program on the fake desktop: an installation with the given [Options] lines, the default skin and further
+// skins by name.
 struct ShellRig {
     ScopedFakePlatform fake;
     Scratch dir;
@@ -44,4 +45,3 @@ struct ShellRig {
     QAction* action(Command c) { return app->actions().action(c); }
     IniDocument saved() { return IniDocument(dir.path("Tarvel.ini")); }
 };
-

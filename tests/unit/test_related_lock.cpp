@@ -69,8 +69,8 @@ TEST(RelatedAngles, TheTipAndTheReadoutHintShowThemInTheSelectedUnitAndTheCopyMe
     const struct {
         Command command;
         const char* copied;
-    } copies[] = {{Command::CopyReading, "30"},   {Command::CopySupplement, "150"}, {Command::CopyComplement, "60"},
-                  {Command::CopyReflex, "330"},   {Command::CopySlideA, "0"},       {Command::CopySlideB, "30"}};
+    } copies[] = {{Command::CopyReading, "30"}, {Command::CopySupplement, "150"}, {Command::CopyComplement, "60"},
+                  {Command::CopyReflex, "330"}, {Command::CopySlideA, "0"},       {Command::CopySlideB, "30"}};
     for (const auto& c : copies) {
         r.action(c.command)->trigger();
         EXPECT_EQ(r.fake->clipboard, c.copied);
@@ -97,8 +97,14 @@ TEST(Lock, ShortcutsMustHoldCtrlAltOrSuperAndOneKey) {
     struct Case {
         const char* text;
         bool valid;
-    } cases[] = {{"Ctrl+Alt+Shift+U", true}, {"Meta+F9", true},          {" Alt+P ", true}, {"Shift+U", false},
-                 {"U", false},               {"", false},                 {"Ctrl+", false},  {"Ctrl+Nonsense", false},
+    } cases[] = {{"Ctrl+Alt+Shift+U", true},
+                 {"Meta+F9", true},
+                 {" Alt+P ", true},
+                 {"Shift+U", false},
+                 {"U", false},
+                 {"", false},
+                 {"Ctrl+", false},
+                 {"Ctrl+Nonsense", false},
                  {"Ctrl+A, Ctrl+B", false}};
     for (const Case& c : cases) EXPECT_EQ(InstrumentLock::parseShortcut(c.text).has_value(), c.valid) << c.text;
 }

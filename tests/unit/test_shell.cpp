@@ -88,11 +88,11 @@ TEST(Menu, EveryToggleFlipsItsOptionAndSavesItsKeyAtOnce) {
         Command command;
         const char* key;
         bool initially;
-    } cases[] = {{Command::StayOnTop, "StayOnTop", true},    {Command::ThinColorBars, "ColorBars", true},
-                 {Command::ShowTooltips, "Tooltips", true},  {Command::RunAtStartUp, "RunAtStart", false},
-                 {Command::HideSplash, "HideSplash", false}, {Command::StickyAngles, "StickyAngle", true},
-                 {Command::LinkAngles, "LinkAngles", false}, {Command::ShowLoupe, "ShowLoupe", true},
-                 {Command::SnapToEdges, "SnapToEdges", true},  {Command::RelatedAngles, "RelatedAngles", true},
+    } cases[] = {{Command::StayOnTop, "StayOnTop", true},           {Command::ThinColorBars, "ColorBars", true},
+                 {Command::ShowTooltips, "Tooltips", true},         {Command::RunAtStartUp, "RunAtStart", false},
+                 {Command::HideSplash, "HideSplash", false},        {Command::StickyAngles, "StickyAngle", true},
+                 {Command::LinkAngles, "LinkAngles", false},        {Command::ShowLoupe, "ShowLoupe", true},
+                 {Command::SnapToEdges, "SnapToEdges", true},       {Command::RelatedAngles, "RelatedAngles", true},
                  {Command::LockInstrument, "LockInstrument", false}};
     for (const Case& c : cases) {
         ShellRig r;

@@ -87,6 +87,8 @@ R                    reloads the skin from its files.
 N                    starts another Tarvel.
 H                    hides Tarvel in the system tray.
 Q                    quits (your settings are saved).
+G                    shows or hides the related angles.
+P                    locks the instrument (see LOCKING).
 F1                   opens this help.
 Ctrl+C               copies what the read-out shows.
 Ctrl+V               takes a whole number of degrees from the
@@ -104,7 +106,8 @@ An operator always starts a new entry. Backspace edits the
 entry, or the reading on show. Only "." is a decimal point.
 
 THE SYSTEM TRAY
-The tray icon shows the reading in its tip. Click it for the
+The tray icon shows the reading in its tip, with its related
+angles (see below). Click it for the
 menu; double-click it to bring back a hidden instrument. When
 the desktop has no tray, closing hides nothing: Tarvel ends,
 saving its settings.
@@ -126,10 +129,34 @@ Options              Stay On Top; Thin Color Bars (thin or thick
                      StartUp (starts Tarvel in the tray when you
                      log in); Hide Splash Screen; Center On Screen
                      (back to the middle with the first angles);
+                     Show Related Angles; Lock Instrument;
                      Help; Visit Website.
 Sticky Angles, Link Angles, Swap Angles: as above.
+Copy                 puts the reading, its supplement,
+                     complement or reflex angle, or the angle
+                     of slide A or B on the clipboard.
 Exit                 quits, saving the settings.
 Show                 brings back the hidden instrument.
+
+RELATED ANGLES
+The tray tip, and the read-out's tip when the pointer rests
+on it, show what comes with the reading: the supplement
+(180 less the reading, up to a straight angle), the
+complement (90 less the reading, up to a right angle), the
+reflex angle (360 less the reading), and where each slide
+points from the screen's horizontal, clockwise like the
+reading; all in the selected unit. "Show Related Angles" (G)
+switches them off.
+
+LOCKING
+"Lock Instrument" (P) keeps the instrument on the screen and
+live, but every click and scroll goes to the window under it:
+work in your drawing program with the instrument over it.
+Ctrl+Alt+Shift+U, typed in any window, locks and unlocks; so
+does "Lock Instrument" in the tray icon's menu. The key
+"LockShortcut" in Tarvel.ini sets another combination (with
+Ctrl, Alt or Super), or none when empty. Tarvel only locks
+when the shortcut or a tray icon can unlock it again.
 
 UNITS
 Built in: degrees, radians, revolutions, grads, mils (6400 to
