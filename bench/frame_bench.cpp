@@ -120,9 +120,8 @@ void BM_RegionBuild(benchmark::State& state) {
     Compositor& c = w.scene().compositor();
     c.setBackground(0);
     c.repaint();
-    const Bitmap& buf = c.buffer();
     for (auto _ : state) {
-        Region r = coverageToRegion(buf, Rect{0, 0, buf.width(), buf.height()}, c.bufferRect().topLeft());
+        Region r = coverageToRegion(c.picture(), c.pictureRect());
         benchmark::DoNotOptimize(r);
     }
     state.counters["box_px"] = double(boxPixels(w));

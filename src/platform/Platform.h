@@ -65,6 +65,9 @@ public:
     // Cuts the window to the region (window coordinates). An empty region hides it completely and lets
     // every click through. Sending the same region twice is free.
     virtual void setWindowShape(QWidget* window, const Region& region) = 0;
+    // Puts `source` of `image` (premultiplied ARGB32, opaque inside the window's shape) into the window at
+    // `windowPos` (window coordinates), past any backing store; the window's shape clips it.
+    virtual void putImage(QWidget* window, const QImage& image, const QRect& source, QPoint windowPos) = 0;
     virtual bool isForeground(const QWidget* window) = 0;
     // Whether the desktop has a notification area to put a tray icon in.
     virtual bool hasSystemTray() = 0;

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 // The real desktop: Qt for most things, xcb where Qt has no call (window states, shapes).
 class QtPlatform : public Platform {
@@ -34,6 +35,7 @@ public:
     QPoint windowOrigin(QWidget* window) override;
     void setStayOnTop(QWidget* window, bool onTop) override;
     void setWindowShape(QWidget* window, const Region& region) override;
+    void putImage(QWidget* window, const QImage& image, const QRect& source, QPoint windowPos) override;
     bool isForeground(const QWidget* window) override;
     bool hasSystemTray() override;
 
@@ -48,6 +50,13 @@ private:
         bool sent = false;
     };
     QHash<const QWidget*, ShapeState> m_shapes;
+    // A graphics context for each native window pictures are put into, made for its depth.
+    struct Context {
+        quint32 gc = 0;
+        quint8 depth = 0;
+    };
+    QHash<quintptr, Context> m_contexts;
+    std::vector<quint32> m_rows;
     std::unique_ptr<QAbstractNativeEventFilter> m_overlayRequests;
     int m_shapesSent = 0;
 };

@@ -26,6 +26,8 @@ public:
     QHash<const QWidget*, Region> shapes;
     QHash<const QWidget*, bool> onTop;
     int shapesSent = 0;
+    QList<QRect> putAreas; // window coordinates
+    qint64 pixelsPut = 0;
     int prepared = 0;
     int overlays = 0;
     // Where windows really are, when a test says so; else where Qt has them.
@@ -77,6 +79,10 @@ public:
         if (shapes.contains(w) && shapes[w] == r) return;
         shapes[w] = r;
         ++shapesSent;
+    }
+    void putImage(QWidget*, const QImage&, const QRect& source, QPoint at) override {
+        putAreas.append(QRect(at, source.size()));
+        pixelsPut += qint64(source.width()) * source.height();
     }
     bool isForeground(const QWidget*) override { return foreground; }
     bool hasSystemTray() override { return systemTray; }
