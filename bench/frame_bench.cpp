@@ -30,10 +30,17 @@ void syncX() {
     }
 }
 
+// What the event loop does after an idle pass: the X server done, and the exposures it caused answered.
+void settle() {
+    syncX();
+    QCoreApplication::processEvents();
+    syncX();
+}
+
 void render(AppController& app) {
     app.state().needsFrame = true;
     app.onIdle();
-    syncX();
+    settle();
 }
 
 qint64 boxPixels(const AppController& app) {
@@ -101,7 +108,7 @@ void BM_HoverPass(benchmark::State& state) {
         if (over) over->setVisible(on);
         w.state().needsBlit = true;
         w.onIdle();
-        syncX();
+        settle();
     }
     state.counters["box_px"] = double(boxPixels(w));
 }
@@ -113,9 +120,8 @@ void BM_RegionBuild(benchmark::State& state) {
     Compositor& c = w.scene().compositor();
     c.setBackground(0);
     c.repaint();
-    const Bitmap& buf = c.buffer();
     for (auto _ : state) {
-        Region r = coverageToRegion(buf, Rect{0, 0, buf.width(), buf.height()}, c.bufferRect().topLeft());
+        Region r = coverageToRegion(c.picture(), c.pictureRect());
         benchmark::DoNotOptimize(r);
     }
     state.counters["box_px"] = double(boxPixels(w));
@@ -175,7 +181,7 @@ void BM_DragStep(benchmark::State& state) {
         k = (k + 1) % 16;
         w.pointer().move(grab + QPoint(0, k < 8 ? k : 16 - k), Qt::NoModifier);
         w.onIdle();
-        syncX();
+        settle();
     }
     w.pointer().release(grab, Qt::NoModifier);
     state.counters["box_px"] = double(boxPixels(w));
@@ -193,7 +199,7 @@ void BM_HoverButton(benchmark::State& state) {
         inside = !inside;
         w.pointer().move(inside ? on : off, Qt::NoModifier);
         w.onIdle();
-        syncX();
+        settle();
     }
     state.counters["button_px"] = double(button.width()) * button.height();
 }
@@ -214,16 +220,17 @@ void BM_Floor_HoverButton(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HoverButton)->Unit(benchmark::kMillisecond);
+// CPU is the whole process's, Qt's worker threads included.
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_HoverButton)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Floor_HoverButton)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShapeOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlitOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame_SlideTurning)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShapeOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_BlitOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Frame_SlideTurning)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Floor_SlideTurning)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame_FullLengthSlides)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_FullLengthSlides)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Floor_FullLengthSlides)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HoverPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoverPass)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_RegionBuild)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

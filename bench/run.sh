@@ -28,12 +28,16 @@ stop_x() {
     wait "$WM_PID" "$XVFB_PID" 2>/dev/null || true
 }
 
-# Peak memory (VmHWM) after start and a burst of frames, and CPU used while untouched, per quality.
+# Peak memory (VmHWM) after start and a burst of frames, and CPU used while untouched, per quality. With
+# "long", the slides start at full length at 45 degrees and turn a degree at a time under Shift+comma keys, as
+# while they are dragged. Prints "peak_kb idle_cpu_percent".
 measure_program() {
-    local size=$1 quality=$2 scratch
+    local quality=$1 long=${2:-} scratch
     scratch=$(mktemp -d)
     cp -r "$app"/. "$scratch"/
     printf '[Options]\r\nFirstTime=0\r\nX=400\r\nY=300\r\nQuality=%s\r\n' "$quality" >> "$scratch/Tarvel.ini"
+    [ -n "$long" ] && printf 'AngleA=-45\r\nAngleB=-135\r\nMeasurementA=100000\r\nMeasurementB=100000\r\n' \
+        >> "$scratch/Tarvel.ini"
     HOME="$scratch" XDG_CONFIG_HOME="$scratch/.config" DISPLAY="$DISPLAY_NUM" "$scratch/tarvel" >/dev/null 2>&1 &
     local pid=$!
     sleep 1.5
@@ -42,6 +46,10 @@ measure_program() {
         DISPLAY="$DISPLAY_NUM" xdotool mousemove 5 5 click 1 >/dev/null 2>&1 || true
         sleep 0.2
     done
+    if [ -n "$long" ]; then
+        DISPLAY="$DISPLAY_NUM" xdotool mousemove 410 310 click 1 >/dev/null 2>&1 || true
+        for _ in $(seq 20); do DISPLAY="$DISPLAY_NUM" xdotool key shift+comma >/dev/null 2>&1 || true; done
+    fi
     sleep 0.5
     local t0 t1 hz
     hz=$(getconf CLK_TCK)
@@ -52,8 +60,7 @@ measure_program() {
     hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
     kill "$pid"; wait "$pid" 2>/dev/null || true
     rm -rf "$scratch"
-    printf '%-10s quality %s   peak memory %6d MB   idle CPU %5.2f %%\n' "$size" "$quality" $((hwm / 1024)) \
-        "$(echo "($t1 - $t0) * 100 / ($hz * 3)" | bc -l)"
+    echo "$hwm $(echo "($t1 - $t0) * 100 / ($hz * 3)" | bc -l)"
 }
 
 # Hostile skins, each selected: how long until Tarvel refuses it (the message box shows),
@@ -135,14 +142,87 @@ stop_x
 echo "== reading large INI files (parse time; file_MB the file, held_MB what the document holds)"
 "$build/bench/ini_bench" 2>/dev/null | grep -E '^(BM_|-|Benchmark)'
 
+# Each aim's figure beside its limit. Machines here are noisy: the frame benchmarks run $repeats times per desktop
+# size, ratios are taken within each run, ranges are printed and the median decides.
+repeats=${TARVEL_BENCH_REPEATS:-3}
+failed=0
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+range() {
+    local sorted
+    sorted=$(tr ' ' '\n' | grep -v '^$' | sort -g)
+    printf '%s-%s' "$(printf '%.3g' "$(echo "$sorted" | head -1)")" "$(printf '%.3g' "$(echo "$sorted" | tail -1)")"
+}
+# check NAME VALUES LIMIT: prints the range beside the limit; the median must not exceed it.
+check() {
+    local name=$1 values=$2 limit=$3 med verdict=ok
+    med=$(echo "$values" | median)
+    if [ "$(echo "$med > $limit" | bc -l)" = 1 ]; then verdict=MISSED; failed=1; fi
+    printf '   %-58s %-15s limit %-6s %s\n' "$name" "$(echo "$values" | range)" "$limit" "$verdict"
+}
+# field BENCH COLUMN FILE: the benchmark's wall (2) or CPU (4) time in ms.
+field() { awk -v b="$1" -v c="$2" '{ n = $1; sub(/\/.*/, "", n) } n == b {print $c}' "$3"; }
+
+declare -A start_mem long_mem
+summary=$(mktemp)
 for size in "${sizes[@]}"; do
     echo "== virtual desktop $size"
     start_x "$size"
     for quality in 1 3; do
-        echo "-- frame benchmarks, quality $quality"
-        TARVEL_BENCH_QUALITY=$quality DISPLAY="$DISPLAY_NUM" "$build/bench/frame_bench" \
-            --benchmark_min_time=0.3 2>/dev/null | grep -E '^(BM_|-|Benchmark)'
+        turn_wall="" turn_cpu="" full_wall="" full_cpu="" ratio=""
+        for run in $(seq "$repeats"); do
+            out=$(mktemp)
+            TARVEL_BENCH_QUALITY=$quality DISPLAY="$DISPLAY_NUM" "$build/bench/frame_bench" \
+                --benchmark_min_time=0.3 2>/dev/null | grep -E '^(BM_|-|Benchmark)' >"$out" || true
+            [ "$run" = 1 ] && { echo "-- frame benchmarks, quality $quality"; cat "$out"; }
+            tw=$(field BM_Frame_SlideTurning 2 "$out"); tc=$(field BM_Frame_SlideTurning 4 "$out")
+            fw=$(field BM_Frame_FullLengthSlides 2 "$out"); fc=$(field BM_Frame_FullLengthSlides 4 "$out")
+            rm -f "$out"
+            turn_wall+=" $tw"; turn_cpu+=" $tc"; full_wall+=" $fw"; full_cpu+=" $fc"
+            ratio+=" $(echo "$fc / $tc" | bc -l)"
+        done
+        {
+            echo "-- $size, quality $quality ($repeats runs)"
+            printf '   %-58s %s ms\n' "frame while a slide turns, wall" "$(echo "$turn_wall" | range)"
+            printf '   %-58s %s ms\n' "frame while a slide turns, CPU" "$(echo "$turn_cpu" | range)"
+            printf '   %-58s %s ms\n' "frame with full-length slides, CPU" "$(echo "$full_cpu" | range)"
+            check "full-length / slide-turning frame, Tarvel's CPU (ratio)" "$ratio" 4
+            case $size in
+            3840x2160) check "frame with full-length slides, wall (ms)" "$full_wall" 16 ;;
+            7680x4320) check "frame with full-length slides, wall (ms)" "$full_wall" 33 ;;
+            *) printf '   %-58s %s ms\n' "frame with full-length slides, wall" "$(echo "$full_wall" | range)" ;;
+            esac
+        } >>"$summary"
     done
-    for quality in 0 1 2 3; do measure_program "$size" "$quality"; done
+    for quality in 0 1 2 3; do
+        read -r hwm idle < <(measure_program "$quality")
+        printf '%-10s quality %s   peak memory %6d MB   idle CPU %5.2f %%\n' "$size" "$quality" $((hwm / 1024)) "$idle"
+        [ "$quality" = 1 ] && start_mem[$size]=$hwm
+        {
+            printf -- '-- %s, quality %s\n' "$size" "$quality"
+            check "CPU while untouched (%)" "$(printf '%.2f' "$idle")" 0
+        } >>"$summary"
+    done
+    read -r hwm _ < <(measure_program 1 long)
+    long_mem[$size]=$hwm
+    printf '%-10s quality 1   peak memory %6d MB with full-length slides at 45 degrees turning\n' "$size" $((hwm / 1024))
     stop_x
 done
+
+{
+    echo "-- memory, quality 1, against 1920x1080"
+    for size in "${sizes[@]:1}"; do
+        check "peak memory at $size / at 1920x1080, start-up scene" \
+            "$(echo "${start_mem[$size]} / ${start_mem[1920x1080]}" | bc -l)" 1.25
+        check "peak memory at $size / at 1920x1080, full-length slides" \
+            "$(echo "${long_mem[$size]} / ${long_mem[1920x1080]}" | bc -l)" 1.25
+    done
+} >>"$summary"
+
+echo "== aims: each figure (range over the runs) beside its limit"
+cat "$summary"
+rm -f "$summary"
+if [ "$failed" != 0 ]; then
+    echo "make bench: an aim was missed"
+    exit 1
+fi
+echo "make bench: every aim met"

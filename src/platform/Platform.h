@@ -75,6 +75,9 @@ public:
     // A key combination heard whatever window has the keyboard, in place of the one set before; an empty one
     // only lets that go. False when another program holds the combination or the desktop grants none.
     virtual bool setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) = 0;
+    // Puts `source` of `image` (premultiplied ARGB32, opaque inside the window's shape) into the window at
+    // `windowPos` (window coordinates), past any backing store; the window's shape clips it.
+    virtual void putImage(QWidget* window, const QImage& image, const QRect& source, QPoint windowPos) = 0;
     virtual bool isForeground(const QWidget* window) = 0;
     // Whether the desktop has a notification area to put a tray icon in.
     virtual bool hasSystemTray() = 0;

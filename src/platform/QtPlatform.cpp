@@ -20,6 +20,8 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -398,4 +400,41 @@ bool QtPlatform::isForeground(const QWidget* window) {
 
 bool QtPlatform::hasSystemTray() {
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void QtPlatform::putImage(QWidget* window, const QImage& image, const QRect& source, QPoint windowPos) {
+    xcb_connection_t* c = xcbConnection();
+    const QRect src = source.intersected(image.rect());
+    if (!c || !window || src.isEmpty() || image.depth() != 32 || !window->windowHandle()) return;
+    const xcb_window_t w = nativeWindow(window);
+    Context& context = m_contexts[w];
+    if (!context.gc) {
+        context.gc = xcb_generate_id(c);
+        xcb_create_gc(c, context.gc, w, 0, nullptr);
+        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+        context.depth = geometry ? geometry->depth : 24;
+        free(geometry);
+    }
+    const uint32_t gc = context.gc;
+    const uint8_t depth = context.depth;
+    // Requests have a size limit (in 4-byte units); a tall part goes in several.
+    const size_t maxWords = xcb_get_maximum_request_length(c);
+    const int rowsPerRequest = std::max<int>(1, int((maxWords - 8) / size_t(src.width())));
+    const bool whole = src.left() == 0 && src.width() == image.width() && image.bytesPerLine() == image.width() * 4;
+    for (int y = src.top(); y <= src.bottom(); y += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, src.bottom() + 1 - y);
+        const uint8_t* data = image.constScanLine(y) + src.left() * 4;
+        if (!whole) {
+            // A part of the rows: gathered into one block, as the request carries rows back to back.
+            m_rows.resize(size_t(rows) * size_t(src.width()));
+            for (int k = 0; k < rows; ++k)
+                std::memcpy(m_rows.data() + size_t(k) * size_t(src.width()),
+                            image.constScanLine(y + k) + src.left() * 4, size_t(src.width()) * 4);
+            data = reinterpret_cast<const uint8_t*>(m_rows.data());
+        }
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, gc, uint16_t(src.width()), uint16_t(rows),
+                      int16_t(windowPos.x()), int16_t(windowPos.y() + (y - src.top())), 0, depth,
+                      uint32_t(size_t(rows) * size_t(src.width()) * 4), data);
+    }
+    xcb_flush(c);
 }

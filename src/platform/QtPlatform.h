@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class GlobalShortcut;
 
@@ -41,6 +42,7 @@ public:
     void setWindowShape(QWidget* window, const Region& region) override;
     void setClickThrough(QWidget* window, bool through) override;
     bool setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) override;
+    void putImage(QWidget* window, const QImage& image, const QRect& source, QPoint windowPos) override;
     bool isForeground(const QWidget* window) override;
     bool hasSystemTray() override;
 
@@ -55,6 +57,13 @@ private:
         bool sent = false;
     };
     QHash<const QWidget*, ShapeState> m_shapes;
+    // A graphics context for each native window pictures are put into, made for its depth.
+    struct Context {
+        quint32 gc = 0;
+        quint8 depth = 0;
+    };
+    QHash<quintptr, Context> m_contexts;
+    std::vector<quint32> m_rows;
     std::unique_ptr<QAbstractNativeEventFilter> m_overlayRequests;
     std::unique_ptr<GlobalShortcut> m_shortcut;
     int m_shapesSent = 0;

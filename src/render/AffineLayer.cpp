@@ -1,9 +1,11 @@
 #include "AffineLayer.h"
 
 #include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 bool AffineLayer::hitTest(int x, int y) const {
     if (m_bitmap.isEmpty()) return false;
@@ -33,6 +35,30 @@ QRect AffineLayer::paintBounds() const {
     // outside; what is painted takes a pixel more on every side.
     const Rect b = screenBounds();
     return b.isEmpty() ? QRect() : QRect(b.left - 1, b.top - 1, b.width() + 2, b.height() + 2);
+}
+
+std::pair<int, int> AffineLayer::rowExtent(int top, int bottom) const {
+    const QRect b = paintBounds();
+    if (b.isEmpty() || b.bottom() < top || b.top() >= bottom) return {0, 0};
+    // The picture's outline as QPainter fills it, cut to the rows with a pixel to spare on every side for
+    // smoothed edges: a turned picture covers only a short run of each row, however large its bounds.
+    const QPolygonF quad = m_transform.painterTransform().map(QPolygonF(QRectF(m_bitmap.rect())));
+    const double y0 = top - 1.0, y1 = bottom + 1.0;
+    double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+    const auto take = [&](double x) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    };
+    for (int i = 0; i < 4; ++i) {
+        const QPointF p = quad[i], q = quad[(i + 1) % 4];
+        if (p.y() >= y0 && p.y() <= y1) take(p.x());
+        for (double y : {y0, y1})
+            if ((p.y() < y) != (q.y() < y)) take(p.x() + (q.x() - p.x()) * (y - p.y()) / (q.y() - p.y()));
+    }
+    if (lo > hi) return {0, 0};
+    const int left = std::max(b.left(), int(std::clamp(std::floor(lo), -1e9, 1e9)) - 2);
+    const int right = std::min(b.right() + 1, int(std::clamp(std::ceil(hi), -1e9, 1e9)) + 2);
+    return {left, right};
 }
 
 void AffineLayer::paint(QPainter& p, QPoint origin) {

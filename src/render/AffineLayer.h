@@ -12,6 +12,7 @@ public:
     void paint(QPainter& painter, QPoint origin) override;
     void prepareToPaint() override { buildTransformation(); }
     QRect paintBounds() const override;
+    std::pair<int, int> rowExtent(int top, int bottom) const override;
     // The image rectangle the bitmap covers under the map as last built.
     Rect screenBounds() const;
     virtual void buildTransformation() {}

@@ -27,11 +27,7 @@ bool FrameRenderer::paintOutline(InstrumentScene& scene) {
     box.bottom = std::clamp(box.bottom, 0, h);
     m_box = box;
 
-    // Scanned in the buffer, which covers exactly the painted area.
-    const QRect buf = c.bufferRect();
-    m_outline = coverageToRegion(
-        c.buffer(), Rect{box.left - buf.left(), box.top - buf.top(), box.right - buf.left(), box.bottom - buf.top()},
-        buf.topLeft());
+    m_outline = coverageToRegion(c.picture(), box.toQRect());
     return true;
 }
 
@@ -57,7 +53,8 @@ void FrameRenderer::composePicture(InstrumentScene& scene, quint32 bleed, const 
     Compositor& c = scene.compositor();
     VeilLayer* veil = scene.veil();
     if (veil) veil->setVisible(veiled);
-    finishPicture(c.buffer(), c.bufferRect().topLeft(), bleed, backdrop, veiled ? veil : nullptr);
+    for (FramePicture::Piece& p : c.picture().pieces())
+        finishPicture(p.pixels, p.rect.topLeft(), bleed, backdrop, veiled ? veil : nullptr);
     c.markPainted();
 }
 
@@ -78,14 +75,7 @@ bool FrameRenderer::repaintLayers(InstrumentScene& scene) {
     return veiled;
 }
 
-QImage FrameRenderer::takePicture(InstrumentScene& scene, QImage recycled, QRect& rect) {
-    Compositor& c = scene.compositor();
-    const QRect buf = c.bufferRect();
-    rect = m_box.toQRect().intersected(buf);
-    if (rect.isEmpty()) return QImage();
-    if (rect == buf) {
-        c.swapBuffer(recycled);
-        return recycled;
-    }
-    return c.buffer().image().copy(rect.translated(-buf.topLeft()));
+void FrameRenderer::takePicture(InstrumentScene& scene, FramePicture& picture) {
+    // The pieces lie within the layers' bounds on the image, which is the frame's box.
+    scene.compositor().swapPicture(picture);
 }

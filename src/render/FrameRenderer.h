@@ -7,6 +7,7 @@
 #include "core/Region.h"
 
 class DesktopBackdrop;
+class FramePicture;
 class InstrumentScene;
 
 // Turns a placed scene into a frame: the outline of the pixels the instrument covers, and the picture shown
@@ -27,9 +28,9 @@ public:
     QImage paintArea(const InstrumentScene& scene, const QRect& area, quint32 bleed,
                      const DesktopBackdrop* backdrop) const;
 
-    // Hands out the frame's picture and where it lies. `recycled`, the previous frame's picture, becomes the
-    // next frame's buffer, which saves a copy of the box and an allocation.
-    QImage takePicture(InstrumentScene& scene, QImage recycled, QRect& rect);
+    // Hands out the frame's picture in `picture`, whose pieces (the previous frame's picture) the next frame
+    // reuses, which saves allocations.
+    void takePicture(InstrumentScene& scene, FramePicture& picture);
 
     // What the visible layers of the last frame cover, and the outline of their pixels (window coordinates).
     Rect box() const { return m_box; }

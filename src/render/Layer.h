@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <utility>
+
 class QPainter;
 class LayerStack;
 
@@ -23,6 +25,8 @@ public:
     virtual void paint(QPainter& painter, QPoint origin) = 0;
     // The image rectangle the layer may touch.
     virtual QRect paintBounds() const = 0;
+    // The columns [first, second) the layer may touch within image rows [top, bottom); none when first >= second.
+    virtual std::pair<int, int> rowExtent(int top, int bottom) const;
     virtual bool hitTest(int x, int y) const = 0;
 
     // Layers that fill whatever is painted (a backdrop, a veil) do not decide how much is painted.

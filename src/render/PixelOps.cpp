@@ -83,25 +83,55 @@ inline int transparentMask4(const quint32* p) {
 
 } // namespace
 
+namespace {
+
+// Adds the runs of painted pixels of one row, `n` pixels from `row`, whose first lies at image column `x0`.
+void addCoveredRuns(RegionRowBuilder& builder, int y, const quint32* row, int n, int x0) {
+    int x = 0;
+    while (x < n) {
+        // Most of a frame's box is either empty or solid: step over those four pixels at a time.
+        while (x + 4 <= n && transparentMask4(row + x) == 0xf) x += 4;
+        while (x < n && (row[x] >> 24) == 0) ++x;
+        const int start = x;
+        while (x + 4 <= n && transparentMask4(row + x) == 0) x += 4;
+        while (x < n && (row[x] >> 24) != 0) ++x;
+        if (x > start) builder.addRun(y, start + x0, x + x0);
+    }
+}
+
+} // namespace
+
 Region coverageToRegion(const Bitmap& bitmap, Rect rect, QPoint offset) {
     rect.left = std::max(rect.left, 0);
     rect.top = std::max(rect.top, 0);
     rect.right = std::min(rect.right, bitmap.width());
     rect.bottom = std::min(rect.bottom, bitmap.height());
     RegionRowBuilder builder;
-    for (int y = rect.top; y < rect.bottom; ++y) {
-        const quint32* row = bitmap.scanLine(y);
-        const int end = rect.right;
-        int x = rect.left;
-        while (x < end) {
-            // Most of a frame's box is either empty or solid: step over those four pixels at a time.
-            while (x + 4 <= end && transparentMask4(row + x) == 0xf) x += 4;
-            while (x < end && (row[x] >> 24) == 0) ++x;
-            const int start = x;
-            while (x + 4 <= end && transparentMask4(row + x) == 0) x += 4;
-            while (x < end && (row[x] >> 24) != 0) ++x;
-            if (x > start) builder.addRun(y + offset.y(), start + offset.x(), x + offset.x());
-        }
+    for (int y = rect.top; y < rect.bottom; ++y)
+        if (rect.right > rect.left)
+            addCoveredRuns(builder, y + offset.y(), bitmap.scanLine(y) + rect.left, rect.right - rect.left,
+                           rect.left + offset.x());
+    return builder.take();
+}
+
+Region coverageToRegion(const FramePicture& picture, const QRect& clip) {
+    RegionRowBuilder builder;
+    const auto& pieces = picture.pieces();
+    // The pieces of a band share their rows: each row is scanned across the band's pieces, left to right.
+    for (size_t first = 0; first < pieces.size();) {
+        size_t end = first;
+        while (end < pieces.size() && pieces[end].rect.top() == pieces[first].rect.top()) ++end;
+        const int top = std::max(pieces[first].rect.top(), clip.top());
+        const int bottom = std::min(pieces[first].rect.bottom(), clip.bottom());
+        for (int y = top; y <= bottom; ++y)
+            for (size_t i = first; i < end; ++i) {
+                const FramePicture::Piece& p = pieces[i];
+                const int left = std::max(p.rect.left(), clip.left()), right = std::min(p.rect.right(), clip.right());
+                if (left > right || p.pixels.isEmpty()) continue;
+                addCoveredRuns(builder, y, p.pixels.scanLine(y - p.rect.top()) + (left - p.rect.left()),
+                               right - left + 1, left);
+            }
+        first = end;
     }
     return builder.take();
 }

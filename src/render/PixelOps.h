@@ -3,6 +3,7 @@
 #include <QPoint>
 
 #include "Bitmap.h"
+#include "FramePicture.h"
 #include "core/Rect.h"
 #include "core/Region.h"
 
@@ -24,6 +25,8 @@ Region bitmapToRegion(const Bitmap& bitmap, Rect rect, quint32 color, quint8 tol
 
 // The region of the pixels inside `rect` that anything was painted on (alpha not 0), moved by `offset`.
 Region coverageToRegion(const Bitmap& bitmap, Rect rect, QPoint offset = QPoint());
+// The same for a picture in pieces, within `clip` (image coordinates).
+Region coverageToRegion(const FramePicture& picture, const QRect& clip);
 
 // Lays a premultiplied picture over an opaque background colour (ARGB), pixel by pixel, in place.
 void composeOver(Bitmap& picture, quint32 background);

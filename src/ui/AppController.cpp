@@ -444,7 +444,7 @@ const DesktopBackdrop* AppController::backdropFor(const QRect& buffer) {
 }
 
 void AppController::composePicture(bool veiled) {
-    const DesktopBackdrop* backdrop = backdropFor(m_scene.compositor().bufferRect());
+    const DesktopBackdrop* backdrop = backdropFor(m_scene.compositor().pictureRect());
     m_renderer.composePicture(m_scene, bleedPixel(), backdrop, veiled);
 }
 
@@ -467,9 +467,11 @@ void AppController::blit() {
 }
 
 void AppController::showPicture() {
-    QRect rect;
-    QImage picture = m_renderer.takePicture(m_scene, m_window->takeFrame(), rect);
-    m_window->showFrame(std::move(picture), rect);
+    // The window's last picture comes back for the next frame to paint into.
+    FramePicture picture;
+    m_renderer.takePicture(m_scene, picture);
+    m_window->showFrame(picture);
+    m_renderer.takePicture(m_scene, picture);
 }
 
 void AppController::captureBackdrop(const QRect& area) {

@@ -74,6 +74,8 @@ public:
     SkinCatalog& skins() { return *m_skins; }
     InstrumentScene& scene() { return m_scene; }
     const FrameRenderer& renderer() const { return m_renderer; }
+    // What the top quality remembers of the desktop behind the instrument.
+    const DesktopBackdrop& backdrop() const { return m_backdrop; }
     InstrumentWindow& window() { return *m_window; }
     TrayController& tray() { return m_tray; }
     ActionRegistry& actions() { return m_actions; }

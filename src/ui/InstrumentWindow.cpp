@@ -11,16 +11,19 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QToolTip>
+
+#include <algorithm>
 
 InstrumentWindow::InstrumentWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Tarvel"));
     setWindowIcon(appIcon());
     platform().makeOverlay(this);
-    // The window shows only what the frames paint; nothing may erase it first.
+    // The window shows only what the frames paint; nothing may erase it first, and the pictures go straight to
+    // the window (see paintEngine()).
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_PaintOnScreen);
     setAttribute(Qt::WA_QuitOnClose, false);
     // Hover looks and cursors follow the pointer without a button held.
     setMouseTracking(true);
@@ -136,7 +139,7 @@ void InstrumentWindow::followPlacement(QPoint desktopOrigin) {
     if (now == m_placement) return;
     m_placement = now;
     platform().setWindowShape(this, m_placement.toWindow(m_shape));
-    update();
+    put(QRegion(rect()));
 }
 
 void InstrumentWindow::setShape(const Region& outline) {
@@ -144,21 +147,33 @@ void InstrumentWindow::setShape(const Region& outline) {
     platform().setWindowShape(this, m_placement.toWindow(m_shape));
 }
 
-void InstrumentWindow::showFrame(QImage picture, const QRect& rect) {
-    const QRect dirty = m_frameRect.united(rect);
-    m_frame = std::move(picture);
-    m_frameRect = m_frame.isNull() ? QRect() : rect;
-    if (!dirty.isEmpty()) repaint(m_placement.toWindow(dirty));
+void InstrumentWindow::showFrame(FramePicture& picture) {
+    std::swap(m_frame, picture);
+    m_frameRect = m_frame.boundingRect();
+    // What lies outside the pieces shows nothing: the outline that follows cuts it away.
+    for (const FramePicture::Piece& p : m_frame.pieces())
+        platform().putImage(this, p.pixels.image(), p.pixels.rect(), m_placement.toWindow(p.rect.topLeft()));
 }
 
 void InstrumentWindow::updateFrame(const QImage& part, QPoint at) {
-    if (m_frame.isNull()) return;
-    {
-        QPainter p(&m_frame);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(at - m_frameRect.topLeft(), part);
+    if (m_frame.isEmpty()) return;
+    m_frame.paste(part, at);
+    platform().putImage(this, part, part.rect(), m_placement.toWindow(at));
+}
+
+void InstrumentWindow::put(const QRegion& windowArea) {
+    // One request per piece for its part of the area: the X server clips it to the outline. The area's
+    // rectangles run in bands top to bottom, so each piece looks only at the bands across its rows.
+    const QRegion area = windowArea.translated(m_placement.fromWindow(QPoint(0, 0)));
+    for (const FramePicture::Piece& p : m_frame.pieces()) {
+        auto r = std::lower_bound(area.begin(), area.end(), p.rect.top(),
+                                  [](const QRect& a, int top) { return a.bottom() < top; });
+        QRect part;
+        for (; r != area.end() && r->top() <= p.rect.bottom(); ++r) part |= r->intersected(p.rect);
+        if (part.isEmpty()) continue;
+        platform().putImage(this, p.pixels.image(), part.translated(-p.rect.topLeft()),
+                            m_placement.toWindow(part.topLeft()));
     }
-    repaint(m_placement.toWindow(QRect(at, part.size())));
 }
 
 void InstrumentWindow::closeEvent(QCloseEvent* event) {
@@ -167,12 +182,6 @@ void InstrumentWindow::closeEvent(QCloseEvent* event) {
 }
 
 void InstrumentWindow::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    const QRect area = event->rect();
-    const QRect frameRect = m_placement.toWindow(m_frameRect);
-    if (!m_frame.isNull() && area.intersects(frameRect)) p.drawImage(frameRect.topLeft(), m_frame);
-    // Outside the frame the window shows nothing (its shape cuts it away); keep that area plain and opaque.
-    const QRegion rest = QRegion(area).subtracted(QRegion(frameRect));
-    for (const QRect& r : rest) p.fillRect(r, Qt::white);
+    // Parts of the window uncovered: outside the pieces the window shows nothing (its outline cuts it away).
+    put(event->region());
 }

@@ -7,6 +7,7 @@
 
 #include "core/Region.h"
 #include "platform/WindowPlacement.h"
+#include "render/FramePicture.h"
 
 class KeyboardController;
 class PointerController;
@@ -34,14 +35,14 @@ public:
     void setShape(const Region& outline);
     const Region& shape() const { return m_shape; }
 
-    // Shows `picture` at `rect`.
-    void showFrame(QImage picture, const QRect& rect);
-    // Gives up the shown picture's pixels for the next frame to paint into; showFrame() follows at once.
-    QImage takeFrame() { return std::move(m_frame); }
+    // Shows `picture`, whose pieces lie in desktop coordinates, and hands back the picture shown before.
+    void showFrame(FramePicture& picture);
     // Lays `part` into the shown picture at `at` and shows it.
     void updateFrame(const QImage& part, QPoint at);
-    const QImage& frame() const { return m_frame; }
+    const FramePicture& frame() const { return m_frame; }
     QRect frameRect() const { return m_frameRect; }
+    // The window paints itself: nothing of Qt's, such as a backing store as large as the window, stands between.
+    QPaintEngine* paintEngine() const override { return nullptr; }
 
 signals:
     // The user or the system asked to close the window; the window stays until told otherwise.
@@ -67,11 +68,12 @@ private:
     void showHint(const QPoint& globalPos);
     void followHint();
     void followPlacement(QPoint desktopOrigin);
+    void put(const QRegion& area);
 
     QPointer<PointerController> m_pointer;
     QPointer<KeyboardController> m_keyboard;
     WindowPlacement m_placement;
     Region m_shape;
-    QImage m_frame;
+    FramePicture m_frame;
     QRect m_frameRect;
 };

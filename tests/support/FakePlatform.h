@@ -31,6 +31,8 @@ public:
     QHash<const QWidget*, Region> shapes;
     QHash<const QWidget*, bool> onTop;
     int shapesSent = 0;
+    QList<QRect> putAreas; // window coordinates
+    qint64 pixelsPut = 0;
     int prepared = 0;
     int overlays = 0;
     // Where windows really are, when a test says so; else where Qt has them.
@@ -96,6 +98,10 @@ public:
         shortcut = keys;
         onShortcut = std::move(onPress);
         return true;
+    }
+    void putImage(QWidget*, const QImage&, const QRect& source, QPoint at) override {
+        putAreas.append(QRect(at, source.size()));
+        pixelsPut += qint64(source.width()) * source.height();
     }
     bool isForeground(const QWidget*) override { return foreground; }
     bool hasSystemTray() override { return systemTray; }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QPaintEvent>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -60,14 +61,17 @@ TEST(WindowPlacement, TheWindowSendsAndTakesDesktopCoordinatesWhereverItLies) {
     EXPECT_EQ(menu.first().first().toPoint(), QPoint(210, 160));
 
     // The frame lands where the outline does.
-    QImage picture(100, 100, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(0xff00ff00);
-    w.showFrame(picture, QRect(200, 150, 100, 100));
-    const QImage shown = w.grab().toImage();
-    EXPECT_EQ(shown.pixel(200, 123), 0xff00ff00u);
-    EXPECT_EQ(shown.pixel(299, 222), 0xff00ff00u);
-    EXPECT_NE(shown.pixel(200, 122), 0xff00ff00u);
-    EXPECT_NE(shown.pixel(200, 223), 0xff00ff00u);
+    FramePicture picture;
+    picture.add(QRect(200, 150, 100, 60)).pixels.clear(0xff00ff00);
+    picture.add(QRect(200, 210, 100, 40)).pixels.clear(0xff00ff00);
+    fake->putAreas.clear();
+    w.showFrame(picture);
+    EXPECT_EQ(fake->putAreas, (QList<QRect>{QRect(200, 123, 100, 60), QRect(200, 183, 100, 40)}));
+    // A part of the window uncovered again is put again from the picture, and only that part.
+    fake->putAreas.clear();
+    QPaintEvent exposed(QRegion(QRect(250, 170, 10, 30)));
+    QApplication::sendEvent(&w, &exposed);
+    EXPECT_EQ(fake->putAreas, (QList<QRect>{QRect(250, 170, 10, 13), QRect(250, 183, 10, 17)}));
 }
 
 namespace {

@@ -146,11 +146,16 @@ struct CompositorTest : ::testing::Test {
         image.setSize(QSize(300, 200));
         image.setBackground(0xff0000ffu);
     }
-    // The buffer pixel that shows image pixel (x, y).
+    // Whether a piece of the picture holds image pixel (x, y).
+    bool painted(int x, int y) const {
+        for (const FramePicture::Piece& p : image.picture().pieces())
+            if (p.rect.contains(x, y)) return true;
+        return false;
+    }
+    // The picture's pixel that shows image pixel (x, y).
     quint32 at(int x, int y) const {
-        const QRect r = image.bufferRect();
-        EXPECT_TRUE(r.contains(x, y)) << x << "," << y << " is outside the buffer";
-        return r.contains(x, y) ? image.buffer().pixel(x - r.left(), y - r.top()) : 0u;
+        EXPECT_TRUE(painted(x, y)) << x << "," << y << " is outside the picture";
+        return image.picture().pixel(x, y);
     }
 };
 
@@ -195,7 +200,7 @@ TEST_F(CompositorTest, BlendLaysOverTheBackgroundAndOpaqueCopies) {
     EXPECT_EQ(at(11, 10) >> 24, 0u);
 }
 
-TEST_F(CompositorTest, BufferCoversTheVisibleDecidingLayersClippedToTheImage) {
+TEST_F(CompositorTest, PictureCoversTheVisibleDecidingLayersClippedToTheImage) {
     placed(layers, {10, 10});
     placed(layers, {50, 20});
     RotatedLayer* hidden = &placed(layers, {250, 150});
@@ -203,24 +208,32 @@ TEST_F(CompositorTest, BufferCoversTheVisibleDecidingLayersClippedToTheImage) {
     auto* veil = &layers.add<VeilLayer>(0x50808080u);
     veil->setVisible(false);
     image.repaint();
-    const QRect box = image.bufferRect();
+    const QRect box = image.pictureRect();
     EXPECT_TRUE(box.contains(QRect(10, 10, 50, 20)))
         << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    EXPECT_TRUE(box.contains(image.picture().boundingRect()));
     EXPECT_FALSE(box.intersects(QRect(250, 150, 10, 10))); // the hidden layer takes no room
-    EXPECT_EQ(at(30, 15), 0xff0000ffu);                    // between the layers: the background
+    EXPECT_EQ(at(20, 15), 0xff0000ffu);                    // beside a layer: the background
+    EXPECT_FALSE(painted(35, 15));                         // far between the layers: nothing
     EXPECT_EQ(at(50, 20), tag(0, 0));
+    const qint64 pixels = image.picture().pixelCount();
 
     veil->setVisible(true); // fills what is painted, but does not widen it
     image.repaint();
-    EXPECT_EQ(image.bufferRect(), box);
+    EXPECT_EQ(image.pictureRect(), box);
+    EXPECT_EQ(image.picture().pixelCount(), pixels);
     EXPECT_NE(at(50, 20), tag(0, 0));
 
     placed(layers, {-5, 195});
     image.repaint();
-    EXPECT_TRUE(QRect(0, 0, 300, 200).contains(image.bufferRect()));
-    EXPECT_TRUE(image.bufferRect().contains(QRect(0, 195, 5, 5)));
-    EXPECT_EQ(image.buffer().width(), image.bufferRect().width());
-    EXPECT_EQ(image.buffer().height(), image.bufferRect().height());
+    EXPECT_TRUE(QRect(0, 0, 300, 200).contains(image.pictureRect()));
+    EXPECT_TRUE(image.pictureRect().contains(QRect(0, 195, 5, 5)));
+    for (const FramePicture::Piece& p : image.picture().pieces()) {
+        EXPECT_TRUE(QRect(0, 0, 300, 200).contains(p.rect));
+        EXPECT_EQ(p.pixels.width(), p.rect.width());
+        EXPECT_EQ(p.pixels.height(), p.rect.height());
+    }
+    EXPECT_EQ(at(0, 199), tag(5, 4));
 }
 
 TEST(RegionMasks, BitmapToRegionCollectsRunsOutsideTheKey) {

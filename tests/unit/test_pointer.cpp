@@ -303,9 +303,9 @@ TEST(Pointer, AHoverLookReachesTheScreenWithoutANewFrame) {
     Rig r;
     const InstrumentWindow& w = r.app->window();
     const QRect shownRect = w.frameRect();
-    const QImage before = w.frame().copy();
+    const QImage before = w.frame().toImage(shownRect);
     const int shapes = r.fake->shapesSent, frames = r.app->framesRendered();
-    const auto shown = [&](QPoint p) { return w.frame().pixel(p - shownRect.topLeft()) | 0xff000000u; };
+    const auto shown = [&](QPoint p) { return w.frame().pixel(p.x(), p.y()) | 0xff000000u; };
 
     r.pointer().move(Rig::at(-25, -40), None);
     r.app->onIdle();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <vector>
+
+#include "Bitmap.h"
+
+// A frame's picture kept in pieces: disjoint rectangles (image pixels), each with pixels of its own, that
+// together hold every pixel the layers can touch and little else. A long slide across the desktop makes a few
+// hundred small pieces along it, not one picture of its bounding box. Pieces run top to bottom in bands of
+// equal rows, left to right within a band.
+class FramePicture {
+public:
+    struct Piece {
+        QRect rect;
+        Bitmap pixels{QImage::Format_ARGB32_Premultiplied};
+    };
+
+    bool isEmpty() const { return m_pieces.empty(); }
+    void clear() { m_pieces.clear(); }
+    // Empties the picture but keeps the pieces' pixels for add() to reuse.
+    void recycle();
+    std::vector<Piece>& pieces() { return m_pieces; }
+    const std::vector<Piece>& pieces() const { return m_pieces; }
+    // Adds a piece of `rect`, its pixels not yet set (the next recycled ones of that size, if any); pieces must come
+    // in band order.
+    Piece& add(const QRect& rect);
+
+    QRect boundingRect() const;
+    qint64 pixelCount() const;
+    // The pixel at image point (x, y); 0 where no piece lies.
+    quint32 pixel(int x, int y) const;
+    // Copies `part`, whose pixel (0, 0) lies at `at`, into the pieces it overlaps.
+    void paste(const QImage& part, QPoint at);
+    // The pixels of `area`, transparent where no piece lies.
+    QImage toImage(const QRect& area) const;
+
+private:
+    std::vector<Piece> m_pieces;
+    std::vector<Piece> m_spare;
+    size_t m_nextSpare = 0;
+};
