@@ -32,7 +32,9 @@ bool FrameRenderer::paintOutline(InstrumentScene& scene) {
     m_outline = coverageToRegion(
         c.buffer(), Rect{box.left - buf.left(), box.top - buf.top(), box.right - buf.left(), box.bottom - buf.top()},
         buf.topLeft());
-    return true;
+    // Bounds that reach the image need not bring a pixel with them: the extra pixel around them, the corner of a
+    // turned slide's box or of a round base's square. Shown, such an outline would hide the whole instrument.
+    return !m_outline.isEmpty();
 }
 
 namespace {
