@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ pkg-config make qt6-base-dev qt6-base-dev-tools libgl-dev
-            libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-liberation)
+            libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-xtest0-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-liberation)
 test_pkgs=(clang-format clang-tidy git desktop-file-utils appstream trayer xvfb openbox xdotool xclip imagemagick wmctrl x11-utils x11-xserver-utils bc)
 
 pkgs=("${build_pkgs[@]}")
