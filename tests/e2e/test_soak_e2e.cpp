@@ -165,7 +165,7 @@ TEST(Soak, RandomInputLeavesTarvelRunningAnsweringAndItsSettingsWhole) {
     EXPECT_TRUE(ran) << qPrintable(joined(soak.problems()))
                      << "\nafter these gestures:" << qPrintable(joined(soak.recentGestures()));
 
-    if (app.running()) {
+    if (soak.watch().alive()) {
         QElapsedTimer answer;
         answer.start();
         x.requestClose(xcb_window_t(window.toUInt()));
@@ -174,8 +174,10 @@ TEST(Soak, RandomInputLeavesTarvelRunningAnsweringAndItsSettingsWhole) {
         std::printf("soak: the close was answered in %lld ms\n", ms);
         EXPECT_LE(ms, CloseAnswerMs) << "the program took " << ms << " ms to end after the close";
     }
-    EXPECT_EQ(app.exitCode(), 0);
-    EXPECT_EQ(errorReports(app.errorOutput()), QStringList()) << qPrintable(app.errorOutput().right(20000));
+    EXPECT_EQ(app.exitCode(), 0) << "the exit code";
+    const QStringList reports = errorReports(app.errorOutput());
+    EXPECT_TRUE(reports.isEmpty()) << qPrintable(joined(reports)) << "\nthe program's standard error:\n"
+                                   << qPrintable(app.errorOutput().right(20000));
 
     const QStringList wrong = iniProblems(before, app.readIni(), x.screenSize());
     EXPECT_TRUE(wrong.isEmpty()) << "Tarvel.ini:" << qPrintable(joined(wrong)) << "\n" << app.readIni().constData();
