@@ -23,6 +23,12 @@ QByteArray procFile(qint64 pid, const char* name) {
     return f.readAll();
 }
 
+QRect boundsOf(const QList<QRect>& rects) {
+    QRect out;
+    for (const QRect& r : rects) out |= r;
+    return out;
+}
+
 } // namespace
 
 ProgramWatch::ProgramWatch(X11Client& x, FakeInput& input, qint64 pid, xcb_window_t window)
@@ -79,6 +85,38 @@ std::optional<QString> ProgramWatch::settle(int quietMs, int timeoutMs) {
         }
     }
     return std::nullopt;
+}
+
+QString ProgramWatch::describe() {
+    QStringList shown;
+    for (const ClientWindow& w : windows())
+        shown << QStringLiteral("%1 \"%2\" %3%4 at %5,%6 %7x%8")
+                     .arg(w.id, 0, 16)
+                     .arg(w.title, QString::fromLatin1(w.type), w.popup ? QStringLiteral(" popup") : QString())
+                     .arg(w.geometry.x())
+                     .arg(w.geometry.y())
+                     .arg(w.geometry.width())
+                     .arg(w.geometry.height());
+    xcb_connection_t* c = m_x.connection();
+    xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(c, xcb_query_pointer(c, m_x.root()), nullptr);
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const QList<QRect> shape = m_x.shapeOnRoot(m_window);
+    const QString text = QStringLiteral("main window %1 (%2 shape rectangles, bounds %3,%4 %5x%6); pointer at %7,%8 "
+                                        "over %9; focus on %10; shown: %11")
+                             .arg(m_window, 0, 16)
+                             .arg(shape.size())
+                             .arg(boundsOf(shape).x())
+                             .arg(boundsOf(shape).y())
+                             .arg(boundsOf(shape).width())
+                             .arg(boundsOf(shape).height())
+                             .arg(p ? p->root_x : -1)
+                             .arg(p ? p->root_y : -1)
+                             .arg(p ? p->child : 0, 0, 16)
+                             .arg(f ? f->focus : 0, 0, 16)
+                             .arg(shown.join(QStringLiteral("; ")));
+    std::free(p);
+    std::free(f);
+    return text;
 }
 
 bool ProgramWatch::hasFocus() {

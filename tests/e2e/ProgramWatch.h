@@ -39,6 +39,9 @@ public:
     // Polls until the condition holds or `timeoutMs` is up.
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs);
 
+    // What the program shows and where the pointer and the keyboard are, to tell with a problem.
+    QString describe();
+
     // The program's main thread's time on a processor so far.
     qint64 cpuNanoseconds() const;
     // Its resident memory now and at its peak, in kB.

@@ -266,7 +266,7 @@ void Soak::menu() {
     m_input.flush();
     note(QStringLiteral("right click at (%1, %2)").arg(p.x()).arg(p.y()));
     if (!ProgramWatch::waitFor([&] { return !m_watch.menusShown().isEmpty(); }, ShowLimitMs)) {
-        problem(QStringLiteral("a right click on the instrument opened no menu"));
+        problem(QStringLiteral("a right click on the instrument opened no menu; ") + m_watch.describe());
         return;
     }
     // Looked through only: the pointer over items opens their submenus, the arrow keys walk them; nothing is
@@ -286,7 +286,7 @@ void Soak::menu() {
     }
     count(QStringLiteral("menus opened and closed with Escape"));
     note(QStringLiteral("menu browsed in %1 steps").arg(steps));
-    if (!m_watch.closeMenus()) problem(QStringLiteral("the menu did not close with Escape"));
+    if (!m_watch.closeMenus()) problem(QStringLiteral("the menu did not close with Escape; ") + m_watch.describe());
 }
 
 void Soak::key() {
@@ -380,10 +380,7 @@ void Soak::help() {
         },
         ShowLimitMs);
     if (helpWindow == 0) {
-        QStringList shown;
-        for (const ClientWindow& w : m_watch.windows())
-            shown << QStringLiteral("\"%1\" (%2)").arg(w.title, QString::fromLatin1(w.type));
-        problem(QStringLiteral("F1 opened no help window; shown: ") + shown.join(QStringLiteral(", ")));
+        problem(QStringLiteral("F1 opened no help window; ") + m_watch.describe());
         return;
     }
     count(QStringLiteral("help windows opened and closed"));
@@ -433,9 +430,9 @@ bool Soak::checkpoint() {
         }
     }
     if (!mainShown)
-        problem(QStringLiteral("the instrument's window is no longer shown"));
+        problem(QStringLiteral("the instrument's window is no longer shown; ") + m_watch.describe());
     else if (m_x.shapeOnRoot(m_window).isEmpty())
-        problem(QStringLiteral("the instrument shows nothing on the screen"));
+        problem(QStringLiteral("the instrument shows nothing on the screen; ") + m_watch.describe());
     count(QStringLiteral("checkpoints"));
     return m_problems.isEmpty();
 }
@@ -446,7 +443,7 @@ QPoint Soak::onInstrument() {
         // Perhaps a frame on its way; once everything is handled, the instrument must show somewhere.
         if (settle(QuietMs, BusyLimitMs)) m_shape = m_x.shapeOnRoot(m_window);
         if (m_shape.isEmpty()) {
-            problem(QStringLiteral("the instrument shows nothing on the screen"));
+            problem(QStringLiteral("the instrument shows nothing on the screen; ") + m_watch.describe());
             return anywhere();
         }
     }
