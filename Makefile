@@ -6,8 +6,11 @@ FUZZ_SECONDS ?= 60
 FUZZ_COV_BUILD ?= build-fuzz-cov
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+# `make soak`: how many random gestures, and the seed (empty: a new one each run, printed).
+SOAK_GESTURES ?= 10000
+SOAK_SEED  ?=
 
-.PHONY: all deps deps-test build build-asan build-fuzz run test unit e2e lint bench fuzz fuzz-coverage install clean
+.PHONY: all deps deps-test build build-asan build-fuzz run test unit e2e soak lint bench fuzz fuzz-coverage install clean
 
 all: build
 
@@ -45,15 +48,19 @@ run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target app
 	$(BUILD)/app/tarvel
 
-# Every test: the lint, unit and end-to-end tests on the normal build, the unit tests under ASan + UBSan, and
-# each fuzz target for 10 s under ASan + UBSan.
+# Every test: the lint, unit and end-to-end tests on the normal build, the unit tests and a short soak under
+# ASan + UBSan, and each fuzz target for 10 s under ASan + UBSan.
 test: deps-test build build-asan build-fuzz
 	ctest --test-dir $(BUILD) --output-on-failure -j 2
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -L unit -j 2
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -L 'unit|soak' -j 2
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -L fuzz -j 5
 
 unit: build
 	ctest --test-dir $(BUILD) --output-on-failure -L unit
+
+# The full soak: random input to the ASan + UBSan program, then the close and the saved settings checked.
+soak: deps-test build-asan
+	TARVEL_SOAK_GESTURES=$(SOAK_GESTURES) TARVEL_SOAK_SEED=$(SOAK_SEED) $(ASAN_BUILD)/tests/soak_tests
 
 lint: deps-test build
 	ctest --test-dir $(BUILD) --output-on-failure -L lint

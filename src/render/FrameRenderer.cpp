@@ -28,7 +28,9 @@ bool FrameRenderer::paintOutline(InstrumentScene& scene) {
     m_box = box;
 
     m_outline = coverageToRegion(c.picture(), box.toQRect());
-    return true;
+    // Bounds that reach the image need not bring a pixel with them: the extra pixel around them, the corner of a
+    // turned slide's box or of a round base's square. Shown, such an outline would hide the whole instrument.
+    return !m_outline.isEmpty();
 }
 
 namespace {

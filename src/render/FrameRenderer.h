@@ -14,8 +14,8 @@ class InstrumentScene;
 // inside it, laid over the skin's bleed colour or the desktop behind and veiled while another window is active.
 class FrameRenderer {
 public:
-    // Paints the scene over nothing and takes its outline from what was painted. False when the instrument
-    // lies entirely off the image; then there is no frame.
+    // Paints the scene over nothing and takes its outline from what was painted. False when no pixel of the
+    // instrument lies on the image; then there is no frame.
     bool paintOutline(InstrumentScene& scene);
     // The picture the user sees, from the buffer paintOutline() (or repaintPicture()) left: the painted
     // instrument over `bleed` (an opaque pixel), or over `backdrop` where one is given, then the veil.

@@ -389,14 +389,7 @@ void AppController::renderFrame() {
     m_state.clampLengths();
     applyStickyAngles();
     m_state.roundAngles();
-    if (!m_state.valueEntryActive) showReading();
-
-    m_scene.place(*m_skins->skin(), m_state);
-    if (!m_renderer.paintOutline(m_scene)) {
-        // An instrument entirely off the desktop comes back to the middle of the screen.
-        centerOnScreen();
-        return;
-    }
+    if (!placeOnDesktop()) return;
     composePicture(showsVeil());
     // The picture first, then the outline that reveals it, so no stale pixel shows for a moment.
     showPicture();
@@ -406,6 +399,18 @@ void AppController::renderFrame() {
     m_state.storeTo(*m_options);
     ++m_framesRendered;
     if (m_options->smoothEdges) m_backdropTimer.start(BackdropDelayMs);
+}
+
+bool AppController::placeOnDesktop() {
+    for (int tries = 0; tries < 2; ++tries) {
+        if (!m_state.valueEntryActive) showReading();
+        m_scene.place(*m_skins->skin(), m_state);
+        if (m_renderer.paintOutline(m_scene)) return true;
+        // An instrument entirely off the desktop comes back to the middle of the screen, and shows there in this
+        // frame: the window may show nothing meanwhile, and then no pointer input comes to ask for another.
+        centerOnScreen();
+    }
+    return false;
 }
 
 void AppController::applyStickyAngles() {

@@ -133,6 +133,8 @@ private:
     void followSkinGeometry();
 
     void renderFrame();
+    // Places the scene for the state, and the state in the middle of the screen when nothing of it would show.
+    bool placeOnDesktop();
     void showReading();
     void composePicture(bool veiled);
     const DesktopBackdrop* backdropFor(const QRect& buffer);

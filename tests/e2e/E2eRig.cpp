@@ -105,26 +105,23 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 X11Session::X11Session(const QString& screenSize, const QStringList& extraArgs, Desktop desktop) {
-    for (int n = 90; n < 200 && !m_ok; ++n) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
-            QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-            continue;
-        m_display = QStringLiteral(":%1").arg(n);
-        m_xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_xvfb.start(QStringLiteral("Xvfb"),
-                     QStringList{m_display, "-screen", "0", screenSize + "x24", "-nolisten", "tcp", "-noreset"} +
-                         extraArgs);
-        if (!m_xvfb.waitForStarted(5000)) return;
-        m_ok = waitUntil(
-            [&] {
-                int code = -1;
-                run(QStringLiteral("xdpyinfo"), {}, &code, 3000);
-                return code == 0 || m_xvfb.state() == QProcess::NotRunning;
-            },
-            10000);
-        m_ok = m_ok && m_xvfb.state() == QProcess::Running;
-        if (!m_ok) endProcess(m_xvfb); // lost a race for the number: try the next
-    }
+    // The server takes the first free display number and tells it once it listens, so that sessions started at
+    // the same moment, by this test or another, never share a display.
+    m_xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_xvfb.start(QStringLiteral("Xvfb"),
+                 QStringList{"-displayfd", "1", "-screen", "0", screenSize + "x24", "-nolisten", "tcp", "-noreset"} +
+                     extraArgs);
+    if (!m_xvfb.waitForStarted(5000)) return;
+    QByteArray number;
+    waitUntil(
+        [&] {
+            m_xvfb.waitForReadyRead(50);
+            number += m_xvfb.readAllStandardOutput();
+            return number.endsWith('\n') || m_xvfb.state() == QProcess::NotRunning;
+        },
+        10000);
+    m_ok = number.endsWith('\n') && m_xvfb.state() == QProcess::Running;
+    m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
     if (!m_ok) return;
     m_ok = startDesktop(desktop);
     // Window managers clear the root when they start, so the colour comes after them.

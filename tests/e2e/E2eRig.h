@@ -81,6 +81,8 @@ public:
     QString window();
     bool waitForExit(int timeoutMs = 10000);
     bool running() const { return m_proc.state() != QProcess::NotRunning; }
+    // The exit code once the program has ended, -1 when it crashed.
+    int exitCode() const { return m_proc.exitStatus() == QProcess::NormalExit ? m_proc.exitCode() : -1; }
     qint64 pid() const { return m_proc.processId(); }
     QString appDir() const { return m_dir.path() + '/'; }
     QByteArray readIni() const;

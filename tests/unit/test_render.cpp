@@ -448,33 +448,36 @@ TEST(Render, HighQualityEdgesAreInTheShapeAndNeverShowTheKey) {
             EXPECT_TRUE(shape.contains(w.state().baseX + x, w.state().baseY + y)) << x << "," << y;
 }
 
-TEST(Render, InstrumentOffTheDesktopComesBackToThePrimaryScreen) {
+TEST(Render, InstrumentOffTheDesktopComesBackToThePrimaryScreenAtOnce) {
+    // Far off, and just off: every pixel outside the desktop though the bounds' extra pixel on each side still
+    // touches it. The slides point away from the desktop.
     struct Case {
-        int dx, dy;
-    } cases[] = {{5000, 0}, {-5000, 0}, {0, 5000}, {0, -5000}};
+        int x, y;
+        float angle;
+    } cases[] = {{5200, 150, 0}, {-4800, 150, 180}, {200, 5150, 90}, {200, -4850, 270},
+                 {2880, 300, 0}, {-61, 300, 180},   {300, 1080, 90}, {300, -61, 270}};
     for (const Case& c : cases) {
         Rig rig("");
         rig.fake->desktop = QRect(0, 0, 2880, 1080);
         rig.fake->monitorList = {QRect(0, 0, 1600, 900), QRect(1600, 0, 1280, 1080)};
         AppController& w = rig.make();
-        w.state().angleA = 33;
-        w.state().angleB = 77;
+        w.state().angleA = c.angle;
+        w.state().angleB = c.angle;
         w.state().lengthA = 300;
         w.state().lengthB = 400;
-        w.state().baseX += c.dx;
-        w.state().baseY += c.dy;
+        w.state().baseX = c.x;
+        w.state().baseY = c.y;
+        // One idle pass: nothing else may be needed to show it again, for a window that shows nothing gets no
+        // pointer input that would ask for another.
         rig.frame();
-        EXPECT_EQ(w.state().baseX, 650) << c.dx << "," << c.dy;
-        EXPECT_EQ(w.state().baseY, 300) << c.dx << "," << c.dy;
+        EXPECT_EQ(w.state().baseX, 650) << c.x << "," << c.y;
+        EXPECT_EQ(w.state().baseY, 300) << c.x << "," << c.y;
         EXPECT_EQ(w.state().angleA, 0);
         EXPECT_EQ(w.state().angleB, 10);
         EXPECT_EQ(w.state().lengthA, 200);
         EXPECT_EQ(w.state().lengthB, 200);
-        EXPECT_TRUE(w.state().needsFrame);
-
-        w.onIdle();
         EXPECT_FALSE(w.state().needsFrame);
-        EXPECT_TRUE(rig.shape().contains(650 + 30, 300 + 30)) << c.dx << "," << c.dy;
+        EXPECT_TRUE(rig.shape().contains(650 + 30, 300 + 30)) << c.x << "," << c.y;
         EXPECT_EQ(w.options().x, 650);
         EXPECT_EQ(w.options().y, 300);
     }
