@@ -27,38 +27,38 @@ public:
     void setSmoothEdges(bool on);
     Quality quality() const;
 
-    bool firstTime = true;          // FirstTime
-    bool stayOnTop = true;          // StayOnTop
-    bool thinColorBars = true;      // ColorBars
-    bool showColorBars = true;      // ThinColorBars
-    bool runAtStart = false;        // RunAtStart
-    QString skinPath;               // skinPath
-    qint32 maxLength = 0;           // MaxLength: the user's bound on slide lengths, 0 for the desktop's
-    bool hideSplash = false;        // HideSplash
-    bool lowQuality = false;        // Quality 0
-    bool highQuality = false;       // Quality 2 or 3
-    bool smoothEdges = false;       // Quality 3
-    qint32 transparency = 0;        // Transparency
-    bool stickyAngles = true;       // StickyAngle
-    bool linkAngles = false;        // LinkAngles
-    bool trayIcon = true;           // SystemTrayIcon
-    bool rightClickMenu = true;     // RightClickMenu: the popup menu and the tray's menus
-    bool tooltips = true;           // Tooltips
-    qint32 x = FirstStartPlace.x(); // X: the base's corner, window pixels
-    qint32 y = FirstStartPlace.y(); // Y
-    float angleA = 0;               // AngleA
-    float angleB = 10;              // AngleB
-    float lengthA = 200;            // MeasurementA
-    float lengthB = 200;            // MeasurementB
-    qint32 slideAColor = 0;         // SelectedSlideAColor: index into the skin's colour list
-    qint32 slideBColor = 0;         // SelectedSlideBColor
-    bool showLoupe = true;          // ShowLoupe: a magnifier beside the point being placed
-    qint32 loupeZoom = 8;           // LoupeZoom: 2 to 16 times
-    qint32 loupeSize = 160;         // LoupeSize: pixels across, 64 to 480
-    bool snapToEdges = true;        // SnapToEdges: a slide dragged with Super held lies down on an edge
-    bool locked = false;            // LockInstrument: clicks pass through the instrument
+    bool firstTime = true;                      // FirstTime
+    bool stayOnTop = true;                      // StayOnTop
+    bool thinColorBars = true;                  // ColorBars
+    bool showColorBars = true;                  // ThinColorBars
+    bool runAtStart = false;                    // RunAtStart
+    QString skinPath;                           // skinPath
+    qint32 maxLength = 0;                       // MaxLength: the user's bound on slide lengths, 0 for the desktop's
+    bool hideSplash = false;                    // HideSplash
+    bool lowQuality = false;                    // Quality 0
+    bool highQuality = false;                   // Quality 2 or 3
+    bool smoothEdges = false;                   // Quality 3
+    qint32 transparency = 0;                    // Transparency
+    bool stickyAngles = true;                   // StickyAngle
+    bool linkAngles = false;                    // LinkAngles
+    bool trayIcon = true;                       // SystemTrayIcon
+    bool rightClickMenu = true;                 // RightClickMenu: the popup menu and the tray's menus
+    bool tooltips = true;                       // Tooltips
+    qint32 x = FirstStartPlace.x();             // X: the base's corner, window pixels
+    qint32 y = FirstStartPlace.y();             // Y
+    float angleA = 0;                           // AngleA
+    float angleB = 10;                          // AngleB
+    float lengthA = 200;                        // MeasurementA
+    float lengthB = 200;                        // MeasurementB
+    qint32 slideAColor = 0;                     // SelectedSlideAColor: index into the skin's colour list
+    qint32 slideBColor = 0;                     // SelectedSlideBColor
+    bool showLoupe = true;                      // ShowLoupe: a magnifier beside the point being placed
+    qint32 loupeZoom = 8;                       // LoupeZoom: 2 to 16 times
+    qint32 loupeSize = 160;                     // LoupeSize: pixels across, 64 to 480
+    bool snapToEdges = true;                    // SnapToEdges: a slide dragged with Super held lies down on an edge
+    bool locked = false;                        // LockInstrument: clicks pass through the instrument
     QString lockShortcut = DefaultLockShortcut; // LockShortcut: locks and unlocks from any window
-    bool relatedAngles = true;      // RelatedAngles: the tray tip and the read-out's hint show them
+    bool relatedAngles = true;                  // RelatedAngles: the tray tip and the read-out's hint show them
 
     static inline const QString Section = QStringLiteral("Options");
     // Where the base starts on a first run, from the first monitor's top-left corner.
