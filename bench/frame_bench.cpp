@@ -2,6 +2,7 @@
 // copy of the bytes of the instrument's box.
 #include "input/PointerController.h"
 #include "platform/Platform.h"
+#include "render/EdgeDetector.h"
 #include "render/PixelOps.h"
 #include "ui/AppController.h"
 #include "ui/InstrumentWindow.h"
@@ -9,13 +10,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -169,15 +174,15 @@ QPoint grabPointOfSlideA(AppController& w) {
     return QPoint();
 }
 
-// One step of a slide drag: a pointer move to the new picture on screen.
-void BM_DragStep(benchmark::State& state) {
+// Drag steps of slide A: pointer moves back and forth across a few pixels, so the slide turns on every step,
+// each to the new picture on screen.
+void dragSteps(benchmark::State& state) {
     AppController& w = *g_app;
     setLengths(w, 200);
     const QPoint grab = grabPointOfSlideA(w);
     w.pointer().press(grab, Qt::LeftButton, Qt::NoModifier);
     int k = 0;
     for (auto _ : state) {
-        // Back and forth across a few pixels, so the slide turns on every step.
         k = (k + 1) % 16;
         w.pointer().move(grab + QPoint(0, k < 8 ? k : 16 - k), Qt::NoModifier);
         w.onIdle();
@@ -185,6 +190,100 @@ void BM_DragStep(benchmark::State& state) {
     }
     w.pointer().release(grab, Qt::NoModifier);
     state.counters["box_px"] = double(boxPixels(w));
+}
+
+// One step of a slide drag: a pointer move to the new picture on screen.
+void BM_DragStep(benchmark::State& state) {
+    dragSteps(state);
+}
+
+// The desktop with a line from the instrument's pivot along `degrees`, as the root window's picture.
+void showLineOnDesktop(AppController& w, double degrees) {
+    const QSize size = w.desktop().size();
+    QImage desktop(size, QImage::Format_RGB32);
+    desktop.fill(QColor(0x33, 0x66, 0x99));
+    {
+        QPainter p(&desktop);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 2));
+        const QPointF pivot = w.scene().pivot(w.state()) + QPointF(0.5, 0.5);
+        const double a = degrees * M_PI / 180;
+        p.drawLine(pivot, pivot + 2000 * QPointF(std::cos(a), std::sin(a)));
+    }
+    QTemporaryDir dir;
+    desktop.save(dir.path() + "/desktop.png");
+    QProcess::execute(QStringLiteral("display"), {"-window", "root", dir.path() + "/desktop.png"});
+}
+
+void showPlainDesktop() {
+    QProcess::execute(QStringLiteral("xsetroot"), {"-solid", "#336699"});
+}
+
+// The same steps with Super held beside a line 2 degrees from the slide: at every frame the band along the slide
+// is looked at and the slide laid onto the line.
+void BM_DragStepSnapping(benchmark::State& state) {
+    showLineOnDesktop(*g_app, 22);
+    QProcess::execute(QStringLiteral("xdotool"), {"keydown", "super"});
+    dragSteps(state);
+    QProcess::execute(QStringLiteral("xdotool"), {"keyup", "super"});
+    showPlainDesktop();
+    state.counters["snapped"] = std::fabs(g_app->state().angleA - 22) < 0.01f;
+}
+
+// The first frame of a drag with Super held, for a slide of the given length: a drag step with everything the
+// slide can reach looked at and searched.
+void BM_SnapFirstLook(benchmark::State& state) {
+    AppController& w = *g_app;
+    setLengths(w, float(state.range(0)));
+    // Along the slide, so that it stays where the pointer holds it.
+    showLineOnDesktop(w, 20);
+    const QPoint grab = grabPointOfSlideA(w);
+    QProcess::execute(QStringLiteral("xdotool"), {"keydown", "super"});
+    const int before = w.framesRendered();
+    bool back = false;
+    for (auto _ : state) {
+        // The held point follows the pointer, so every other drag brings the slide back.
+        const QPoint from = back ? grab + QPoint(0, 1) : grab, to = back ? grab : grab + QPoint(0, 1);
+        back = !back;
+        w.pointer().press(from, Qt::LeftButton, Qt::NoModifier);
+        w.pointer().move(to, Qt::NoModifier);
+        w.onIdle();
+        syncX();
+        w.pointer().release(to, Qt::NoModifier);
+    }
+    QProcess::execute(QStringLiteral("xdotool"), {"keyup", "super"});
+    showPlainDesktop();
+    state.counters["frames"] = double(w.framesRendered() - before) / double(state.iterations());
+}
+
+// The detector alone, on a noisy picture with a line 2 degrees from a slide of the given length (it reads twice
+// as far out, up to its limit).
+void BM_EdgeDetector(benchmark::State& state) {
+    const float length = float(state.range(0));
+    QImage img(1400, 1400, QImage::Format_ARGB32);
+    img.fill(qRgb(200, 200, 200));
+    const QPointF pivot(700, 700);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(40, 40, 40), 2));
+        p.drawLine(pivot + QPointF(0.5, 0.5), pivot + QPointF(0.5, 0.5) + 690 * QPointF(std::cos(0.5), std::sin(0.5)));
+    }
+    std::mt19937 gen(1);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const int v = std::clamp(qRed(img.pixel(x, y)) + int(gen() % 13) - 6, 0, 255);
+            img.setPixel(x, y, qRgb(v, v, v));
+        }
+    const float angle = 0.5f * 180 / float(M_PI) + 2;
+    bool found = false;
+    for (auto _ : state) {
+        found = bool(EdgeDetector::findEdge(img, QPoint(0, 0), SlideRay{pivot, angle, length}));
+        benchmark::DoNotOptimize(found);
+    }
+    const QRect band = EdgeDetector::bandRect(SlideRay{pivot, angle, length});
+    state.counters["band_px"] = double(band.width()) * band.height();
+    state.counters["found"] = found;
 }
 
 // What a pointer moving onto a button and off it costs: its hover look painted where it changes.
@@ -232,6 +331,9 @@ BENCHMARK(BM_Frame_FullLengthSlides)->Unit(benchmark::kMillisecond)->MeasureProc
 BENCHMARK(BM_Floor_FullLengthSlides)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoverPass)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_RegionBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EdgeDetector)->Arg(100)->Arg(200)->Arg(320)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepSnapping)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapFirstLook)->Arg(200)->Arg(320)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

@@ -107,6 +107,7 @@ bool PointerController::isOccluded(ButtonId b, QPoint pos) const {
 void PointerController::press(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     if (button != Qt::LeftButton) return;
     m_held = true;
+    m_laid = false;
     const bool modified = anyModifier(modifiers);
     const int step = modified ? BigStep : SmallStep;
     m_target = DragTarget::None;
@@ -134,6 +135,7 @@ void PointerController::press(QPoint pos, Qt::MouseButton button, Qt::KeyboardMo
             break;
         }
     updateDragCursor(pos, modifiers, true);
+    emit dragStarted();
 }
 
 bool PointerController::pressButton(ButtonId b, bool modified, QPoint pos) {
@@ -194,6 +196,8 @@ void PointerController::move(QPoint pos, Qt::KeyboardModifiers modifiers) {
 }
 
 void PointerController::dragTo(QPoint pos, Qt::KeyboardModifiers modifiers) {
+    // The pointer moves the slide on from where it put it, not from where a frame laid it.
+    followPointer();
     const bool alt = modifiers & Qt::AltModifier, shift = modifiers & Qt::ShiftModifier;
     // Alt only turns a slide, Shift only extends it; Alt wins. A colour bar only turns its slide.
     const DragLocks slideLocks{!alt && shift, alt};
@@ -333,6 +337,8 @@ void PointerController::updateDragCursor(QPoint pos, Qt::KeyboardModifiers modif
 
 void PointerController::release(QPoint pos, Qt::KeyboardModifiers) {
     m_held = false;
+    // A slide laid on an edge stays there.
+    m_laid = false;
     m_steps.stopRepeat();
     if (m_dragging) {
         m_dragging = false;
@@ -367,6 +373,49 @@ void PointerController::fireReleaseActions(QPoint pos) {
 void PointerController::cancel() {
     m_steps.stopRepeat();
     m_held = false;
+    m_laid = false;
     m_dragging = false;
     hideHint();
+}
+
+std::optional<Slide> PointerController::draggedSlide() const {
+    if (!m_dragging) return std::nullopt;
+    switch (m_target) {
+    case DragTarget::SlideA:
+    case DragTarget::ColorBarA: return Slide::A;
+    case DragTarget::SlideB:
+    case DragTarget::ColorBarB: return Slide::B;
+    case DragTarget::None:
+    case DragTarget::Base:
+    case DragTarget::Button: break;
+    }
+    return std::nullopt;
+}
+
+float PointerController::pointerAngle() const {
+    const std::optional<Slide> slide = draggedSlide();
+    if (!slide) return 0;
+    return m_laid ? m_pointerAngle : m_state.angle(*slide);
+}
+
+void PointerController::layAt(float angle) {
+    const std::optional<Slide> slide = draggedSlide();
+    if (!slide) return;
+    followPointer();
+    const Slide other = *slide == Slide::A ? Slide::B : Slide::A;
+    m_pointerAngle = m_state.angle(*slide);
+    m_otherAngle = m_state.angle(other);
+    m_laid = true;
+    if (m_options.linkAngles) m_state.angle(other) += angle - m_pointerAngle;
+    m_state.angle(*slide) = angle;
+    m_state.needsFrame = true;
+}
+
+void PointerController::followPointer() {
+    const std::optional<Slide> slide = draggedSlide();
+    if (!m_laid || !slide) return;
+    m_laid = false;
+    m_state.angle(*slide) = m_pointerAngle;
+    if (m_options.linkAngles) m_state.angle(*slide == Slide::A ? Slide::B : Slide::A) = m_otherAngle;
+    m_state.needsFrame = true;
 }

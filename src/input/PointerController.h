@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 #include "core/InstrumentState.h"
 #include "skin/ButtonId.h"
 
@@ -48,7 +50,19 @@ public:
     // A button's hint, as the user reads it in its tooltip.
     QString hintOf(ButtonId b) const;
 
+    // The slide a drag turns (by the slide or its colour bar), if any.
+    std::optional<Slide> draggedSlide() const;
+    // Where the pointer puts the dragged slide: its angle, unless a frame laid it elsewhere since.
+    float pointerAngle() const;
+    // Lays the dragged slide at `angle` (an edge it lies near); the next move goes on from where the pointer put
+    // it. With linked angles the other slide turns with it.
+    void layAt(float angle);
+    // The dragged slide back where the pointer puts it.
+    void followPointer();
+
 signals:
+    // A press took hold of the base, a slide or a colour bar.
+    void dragStarted();
     void closeClicked();
     void slideColorClicked(Slide slide);
     // The menu button was clicked with the pointer at `pos`.
@@ -83,4 +97,7 @@ private:
     QString m_hint;
     QRect m_hintArea;
     bool m_hintShown = false;
+    // While the dragged slide is laid elsewhere: where the pointer put it and the other slide.
+    bool m_laid = false;
+    float m_pointerAngle = 0, m_otherAngle = 0;
 };

@@ -122,6 +122,7 @@ void AppController::connectInput() {
     connect(m_pointer.get(), &PointerController::closeClicked, this, &AppController::hideToTray);
     connect(m_pointer.get(), &PointerController::slideColorClicked, this, &AppController::cycleSlideColor);
     connect(m_pointer.get(), &PointerController::menuClicked, this, &AppController::popUpMenu);
+    connect(m_pointer.get(), &PointerController::dragStarted, this, [this] { m_edgeSnapper.forget(); });
     m_keyboard = std::make_unique<KeyboardController>(m_state, m_steps, *m_pointer, m_cursors, *m_units);
     m_window->setKeyboardController(m_keyboard.get());
     connect(m_keyboard.get(), &KeyboardController::command, m_commands.get(), &CommandRunner::runKeyCommand);
@@ -387,7 +388,9 @@ void AppController::renderFrame() {
     m_scene.compositor().setSize(m_desktop.size());
 
     m_state.clampLengths();
-    applyStickyAngles();
+    const Qt::KeyboardModifiers held =
+        m_pointer && m_pointer->isDragging() ? platform().keyboardModifiers() : Qt::NoModifier;
+    applyStickyAngles(held, snapToEdge(held));
     m_state.roundAngles();
     if (!placeOnDesktop()) return;
     composePicture(showsVeil());
@@ -413,13 +416,35 @@ bool AppController::placeOnDesktop() {
     return false;
 }
 
-void AppController::applyStickyAngles() {
-    // While a drag goes on; holding Ctrl lets the slides pass through.
+std::optional<Slide> AppController::snapToEdge(Qt::KeyboardModifiers held) {
+    const std::optional<Slide> slide = m_pointer ? m_pointer->draggedSlide() : std::nullopt;
+    if (!slide) return std::nullopt;
+    std::optional<float> edge;
+    if (m_options->snapToEdges && (held & Qt::MetaModifier)) {
+        const SlideRay ray{m_scene.pivot(m_state), m_pointer->pointerAngle(), m_state.length(*slide)};
+        edge = m_edgeSnapper.find(ray, shownOnScreen(), m_window->placement());
+    }
+    // Without a clear edge the slide is where the pointer puts it.
+    if (!edge) {
+        m_pointer->followPointer();
+        return std::nullopt;
+    }
+    m_pointer->layAt(*edge);
+    return slide;
+}
+
+Region AppController::shownOnScreen() const {
+    return m_window->isVisible() ? m_window->shape() : Region();
+}
+
+void AppController::applyStickyAngles(Qt::KeyboardModifiers held, std::optional<Slide> snapped) {
+    // While a drag goes on; holding Ctrl lets the slides pass through. A slide on an edge stays there.
     if (!m_pointer || !m_pointer->isDragging() || !m_options->stickyAngles) return;
-    if (platform().keyboardModifiers() & Qt::ControlModifier) return;
+    if (held & Qt::ControlModifier) return;
     const QPoint last = m_pointer->lastPosition();
     const float direction = pivotAngle(float(last.x()), float(last.y()), m_scene.pivot(m_state)) * 180 / float(M_PI);
-    ::applyStickyAngles(m_state, direction);
+    for (Slide s : {Slide::A, Slide::B})
+        if (s != snapped) m_state.angle(s) = stickyAngle(m_state.angle(s), m_state.length(s), direction);
 }
 
 void AppController::showReading() {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "ActionRegistry.h"
+#include "EdgeSnapper.h"
 #include "RepeatDriver.h"
 #include "TrayController.h"
 #include "core/InstrumentState.h"
@@ -140,7 +141,9 @@ private:
     const DesktopBackdrop* backdropFor(const QRect& buffer);
     void blit();
     void showPicture();
-    void applyStickyAngles();
+    std::optional<Slide> snapToEdge(Qt::KeyboardModifiers held);
+    void applyStickyAngles(Qt::KeyboardModifiers held, std::optional<Slide> snapped);
+    Region shownOnScreen() const;
     void captureBackdrop(const QRect& area);
     void refreshBackdrop();
     SceneSettings sceneSettings() const;
@@ -159,6 +162,7 @@ private:
     InstrumentScene m_scene;
     FrameRenderer m_renderer;
     DesktopBackdrop m_backdrop;
+    EdgeSnapper m_edgeSnapper;
 
     std::unique_ptr<InstrumentWindow> m_window;
     ActionRegistry m_actions;

@@ -1,6 +1,7 @@
 #include "E2eRig.h"
 #include "formats/AniCursor.h"
 
+#include <QPainter>
 #include <QThread>
 
 #include <cmath>
@@ -19,14 +20,14 @@ QPoint around(double degrees, double radius) {
     return QPoint(int(std::lround(Px + radius * std::cos(a))), int(std::lround(Py + radius * std::sin(a))));
 }
 
-// Drags with the left button along an arc about the pivot, from 0 to `degrees` at `radius`.
-void dragAround(RunningTarvel& r, double degrees, double radius, const QStringList& modifiers = {}) {
+// Drags with the left button along an arc about the pivot, from `from` to `degrees` at `radius`.
+void dragAround(RunningTarvel& r, double degrees, double radius, const QStringList& modifiers = {}, double from = 0) {
     for (const QString& m : modifiers) r.x.run("xdotool", {"keydown", m});
-    r.move(around(0, radius));
+    r.move(around(from, radius));
     QThread::msleep(50);
     r.x.run("xdotool", {"mousedown", "1"});
     for (int i = 1; i <= 15; ++i) {
-        r.move(around(degrees * i / 15, radius));
+        r.move(around(from + (degrees - from) * i / 15, radius));
         QThread::msleep(25);
     }
     QThread::msleep(100);
@@ -137,4 +138,33 @@ TEST(PointerE2e, TheCloseButtonEndsTheProgramWithoutATray) {
     r.x.run("xdotool", {"click", "1"});
     ASSERT_TRUE(r.app->waitForExit());
     EXPECT_EQ(option(r, "X"), 301); // saved on the way out
+}
+
+TEST(PointerE2e, ASlideDraggedWithSuperNearALineOnTheDesktopEndsOnIt) {
+    RunningTarvel r;
+    // Slide B along the screen's horizontal, slide A well above it: the reading is the angle from A down to B.
+    ASSERT_TRUE(r.start("StickyAngle=0\r\nAngleA=-60\r\nAngleB=0\r\n"));
+    // On the desktop below the instrument, a line from the pivot 30 degrees above the horizontal.
+    QImage desktop(1920, 1080, QImage::Format_RGB32);
+    desktop.fill(X11Session::RootColor);
+    {
+        QPainter p(&desktop);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 2));
+        // QPainter has a pixel's middle half a pixel in from its corner.
+        const QPointF pivot(Px + 0.5, Py + 0.5);
+        p.drawLine(pivot, pivot + 700 * QPointF(std::cos(M_PI / 6), -std::sin(M_PI / 6)));
+    }
+    const QString picture = r.app->appDir() + "desktop.png";
+    ASSERT_TRUE(desktop.save(picture));
+    r.x.run("display", {"-window", "root", picture}); // it says 1 even when the root shows the picture
+    ASSERT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(around(-30, 300)) != X11Session::RootColor; }));
+
+    // Held by its bar at the slide point, with Super down, slide A turns to 27 degrees above the horizontal.
+    dragAround(r, -27, 200, {"super"}, -60);
+    EXPECT_TRUE(waitUntil([&] { return r.title() == "Tarvel 30 Degrees"; }, 3000)) << r.title().toStdString();
+    keepShot(r.x.screenshot(), "super-drag-onto-a-line");
+    ASSERT_TRUE(r.close());
+    EXPECT_NEAR(option(r, "AngleA"), -30, 0.01);
+    EXPECT_EQ(option(r, "MeasurementA"), 200);
 }

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -324,4 +325,115 @@ TEST(Pointer, AHoverLookReachesTheScreenWithoutANewFrame) {
     r.pointer().move(Rig::at(-20, 20), None);
     r.app->onIdle();
     EXPECT_EQ(shown(Rig::at(-25, -40)), 0xff111111u); // back to the resting look
+}
+
+namespace {
+
+// Where the pointer holds slide A: 50 pixels beyond its slide point, turned about the pivot to `degrees`.
+QPoint onArc(double degrees, double radius = 250) {
+    const double a = degrees * M_PI / 180;
+    return QPoint(300 + int(std::lround(radius * std::cos(a))), 300 + int(std::lround(radius * std::sin(a))));
+}
+
+// A light desktop with a dark line at `degrees` from the pivot (or none), from `from` to `to` pixels out.
+QImage desktopWithLine(std::optional<double> degrees, double from = 0, double to = 450) {
+    QImage img(1920, 1080, QImage::Format_ARGB32);
+    img.fill(qRgb(225, 225, 225));
+    if (degrees) {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(30, 30, 30), 2));
+        const double a = *degrees * M_PI / 180;
+        const QPointF pivot(300.5, 300.5), way(std::cos(a), std::sin(a));
+        p.drawLine(pivot + from * way, pivot + to * way);
+    }
+    return img;
+}
+
+// Drags slide A around the pivot through `angles`, a frame after each move; the frame reads the keys held from
+// the keyboard.
+void dragSlideA(Rig& r, std::initializer_list<double> angles, Qt::KeyboardModifiers held, bool press = true) {
+    r.fake->modifiers = held;
+    if (press) r.pointer().press(onArc(0), Qt::LeftButton, held);
+    for (double a : angles) {
+        r.pointer().move(onArc(a), held);
+        r.frame();
+    }
+}
+
+} // namespace
+
+TEST(Pointer, ASlideDraggedWithSuperLiesDownOnTheEdgeNearIt) {
+    struct Case {
+        const char* what;
+        QByteArray options;
+        Qt::KeyboardModifiers held;
+        std::optional<double> line;
+        double pointer, expected;
+    } cases[] = {
+        {"Super", "", Qt::MetaModifier, 30, 27, 30},
+        {"Super, from the other side", "", Qt::MetaModifier, 30, 34, 30},
+        {"no Super", "", None, 30, 27, 27},
+        {"snapping off", "SnapToEdges=0\r\n", Qt::MetaModifier, 30, 27, 27},
+        {"the edge too far", "", Qt::MetaModifier, 30, 23, 23},
+        {"no edge", "", Qt::MetaModifier, std::nullopt, 27, 27},
+        {"sticky angles give way", "StickyAngle=1\r\n", Qt::MetaModifier, 45.4, 44.8, 45.4},
+    };
+    for (const Case& c : cases) {
+        Rig r(c.options);
+        r.app->showWindow();
+        r.fake->screen = desktopWithLine(c.line);
+        dragSlideA(r, {c.pointer / 3, 2 * c.pointer / 3, c.pointer}, c.held);
+        EXPECT_NEAR(r.state().angleA, c.expected, 0.15) << c.what;
+        EXPECT_EQ(r.state().lengthA, 200) << c.what;
+    }
+}
+
+TEST(Pointer, ASlideOnAnEdgeStaysThereUntilThePointerLeavesIt) {
+    Rig r;
+    r.app->showWindow();
+    // Only where the slide's picture will lie: laid on the edge, the slide hides all of it on the screen, and what
+    // was seen before it came there keeps it found.
+    r.fake->screen = desktopWithLine(30, 200, 380);
+    dragSlideA(r, {10, 20, 27, 28.5, 33}, Qt::MetaModifier);
+    EXPECT_NEAR(r.state().angleA, 30, 0.05);
+    EXPECT_NEAR(r.pointer().pointerAngle(), 33, 0.15);
+    // Further than the reach, it follows the pointer again, with no offset left.
+    dragSlideA(r, {36.5}, Qt::MetaModifier, false);
+    EXPECT_NEAR(r.state().angleA, 36.5, 0.15);
+    dragSlideA(r, {29}, Qt::MetaModifier, false);
+    EXPECT_NEAR(r.state().angleA, 30, 0.05);
+    // Super let go: the slide is where the pointer puts it at the next frame, moved or not.
+    r.fake->modifiers = None;
+    r.frame();
+    EXPECT_NEAR(r.state().angleA, 29, 0.15);
+    // Released on the edge, it stays there.
+    dragSlideA(r, {28}, Qt::MetaModifier, false);
+    r.pointer().release(onArc(28), Qt::MetaModifier);
+    r.fake->modifiers = None;
+    r.frame();
+    EXPECT_NEAR(r.state().angleA, 30, 0.05);
+
+    // With linked angles the other slide turns with it, and back.
+    Rig linked("LinkAngles=1\r\n");
+    linked.app->showWindow();
+    linked.fake->screen = desktopWithLine(30);
+    dragSlideA(linked, {10, 20, 27}, Qt::MetaModifier);
+    EXPECT_NEAR(linked.state().angleB, 120, 0.05);
+    dragSlideA(linked, {40}, Qt::MetaModifier, false);
+    EXPECT_NEAR(linked.state().angleB, 130, 0.15);
+}
+
+TEST(Pointer, TheInstrumentsOwnPixelsOnTheScreenAreNoEdge) {
+    Rig r;
+    r.app->showWindow();
+    // The screen shows the instrument where its outline says: slide A's long sides look like edges at 0.
+    QImage screen = desktopWithLine(std::nullopt);
+    {
+        QPainter p(&screen);
+        for (const QRect& part : r.app->window().shape().rects()) p.fillRect(part, QColor(20, 20, 120));
+    }
+    r.fake->screen = screen;
+    dragSlideA(r, {1, 2.5}, Qt::MetaModifier);
+    EXPECT_NEAR(r.state().angleA, 2.5, 0.15);
 }

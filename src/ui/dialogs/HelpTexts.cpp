@@ -59,6 +59,16 @@ Sticky Angles        while you drag, a slide settles on a
                      pass through.
 Link Angles          dragging one slide turns the other with it,
                      so the angle between them stays.
+Super+drag a slide   (with Snap to Edges on) lays the slide on
+                     the straight edge on the screen that it
+                     comes within 5 degrees of: a line or the
+                     border of an area that runs from the pivot,
+                     a thin line at its middle. Put the pivot on
+                     the corner first. Without a clear edge the
+                     slide follows the pointer; move past the
+                     edge or let go of Super to leave it. If
+                     your window manager moves windows with
+                     Super+drag, free that key for Tarvel.
 Buttons on the skin  step the instrument; hold one to repeat.
                      Shift, Alt or Ctrl at the press makes
                      steps of 10. The pointer moves with the
@@ -83,6 +93,7 @@ C and K              change the colour of slide A's or slide B's
                      colour bar.
 S                    switches Sticky Angles on or off.
 A                    switches Link Angles on or off.
+E                    switches Snap to Edges on or off.
 R                    reloads the skin from its files.
 N                    starts another Tarvel.
 H                    hides Tarvel in the system tray.
@@ -129,8 +140,9 @@ Options              Stay On Top; Thin Color Bars (thin or thick
                      StartUp (starts Tarvel in the tray when you
                      log in); Hide Splash Screen; Center On Screen
                      (back to the middle with the first angles);
-                     Show Related Angles; Lock Instrument;
-                     Help; Visit Website.
+                     Snap to Edges (Super+drag, as above); Show
+                     Related Angles; Lock Instrument; Help; Visit
+                     Website.
 Sticky Angles, Link Angles, Swap Angles: as above.
 Copy                 puts the reading, its supplement,
                      complement or reflex angle, or the angle
