@@ -26,14 +26,18 @@ void LoupeController::follow(bool framed) {
 }
 
 void LoupeController::hide() {
-    if (m_linger) {
-        m_linger->stop();
-        m_linger->deleteLater();
-        m_linger = nullptr;
-    }
+    dropLinger();
     if (!m_shown) return;
     m_shown = false;
     if (m_window) m_window->hideLoupe();
+}
+
+void LoupeController::dropLinger() {
+    if (!m_linger) return;
+    m_linger->stop();
+    // Its own timeout may be what hides the loupe.
+    m_linger->deleteLater();
+    m_linger = nullptr;
 }
 
 std::optional<LoupeController::Focus> LoupeController::wanted() {
@@ -41,7 +45,11 @@ std::optional<LoupeController::Focus> LoupeController::wanted() {
     const bool stepped = steps != m_stepsSeen;
     m_stepsSeen = steps;
     if (!m_app.options().showLoupe || !m_app.window().isVisible()) return std::nullopt;
-    if (const std::optional<Focus> dragged = dragFocus()) return dragged;
+    if (const std::optional<Focus> dragged = dragFocus()) {
+        // A drag takes over from the steps before it: its release ends the loupe at once.
+        dropLinger();
+        return dragged;
+    }
     if (stepped) noteStep();
     if (m_linger || m_app.repeatDriver().isRepeating()) return m_stepFocus;
     return std::nullopt;

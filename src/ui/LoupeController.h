@@ -41,6 +41,7 @@ private:
     std::optional<Focus> wanted();
     std::optional<Focus> dragFocus() const;
     void noteStep();
+    void dropLinger();
     QPointF pointOf(Focus focus) const;
     void showAt(Focus focus);
     const Magnifier& magnifier();
