@@ -44,8 +44,8 @@ std::optional<QRect> placeLoupe(const LoupeRequest& request, const QList<QRect>&
     const int right = p.x() + gap + 1, left = p.x() - gap - s, midX = p.x() - s / 2;
     const int above = p.y() - gap - s, below = p.y() + gap + 1, midY = p.y() - s / 2;
     const std::array<QPoint, 8> corners = {
-        QPoint(right, above), QPoint(left, above),  QPoint(right, below), QPoint(left, below),
-        QPoint(right, midY),  QPoint(left, midY),   QPoint(midX, above),  QPoint(midX, below),
+        QPoint(right, above), QPoint(left, above), QPoint(right, below), QPoint(left, below),
+        QPoint(right, midY),  QPoint(left, midY),  QPoint(midX, above),  QPoint(midX, below),
     };
     const auto fits = [&](const QRect& r) {
         return monitor.contains(r) && !r.intersects(shown) && !r.intersects(cursor);
