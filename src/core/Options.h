@@ -52,13 +52,16 @@ public:
     float lengthB = 200;            // MeasurementB
     qint32 slideAColor = 0;         // SelectedSlideAColor: index into the skin's colour list
     qint32 slideBColor = 0;         // SelectedSlideBColor
-    bool showLoupe = true;          // ShowLoupe: a magnifier beside the point being placed
-    qint32 loupeZoom = 8;           // LoupeZoom: 2 to 16 times
-    qint32 loupeSize = 160;         // LoupeSize: pixels across, 64 to 480
-    bool snapToEdges = true;        // SnapToEdges: a slide dragged with Super held lies down on an edge
-    bool locked = false;            // LockInstrument: clicks pass through the instrument
-    QString lockShortcut = DefaultLockShortcut; // LockShortcut: locks and unlocks from any window
-    bool relatedAngles = true;      // RelatedAngles: the tray tip and the read-out's hint show them
+
+    // Newer keys, which older files lack.
+    bool showLoupe = true;     // ShowLoupe: a magnifier beside the point being placed
+    qint32 loupeZoom = 8;      // LoupeZoom: 2 to 16 times
+    qint32 loupeSize = 160;    // LoupeSize: pixels across, 64 to 480
+    bool snapToEdges = true;   // SnapToEdges: a slide dragged with Super held lies down on an edge
+    bool locked = false;       // LockInstrument: clicks pass through the instrument
+    bool relatedAngles = true; // RelatedAngles: the tray tip and the read-out's hint show them
+    // LockShortcut: locks and unlocks from any window.
+    QString lockShortcut = DefaultLockShortcut;
 
     static inline const QString Section = QStringLiteral("Options");
     // Where the base starts on a first run, from the first monitor's top-left corner.

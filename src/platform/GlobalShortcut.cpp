@@ -89,8 +89,8 @@ bool GlobalShortcut::set(QKeyCombination keys, std::function<void()> onPress) {
     // Not owner events: the keys reach the root even while one of our windows has the keyboard.
     bool taken = false;
     for (quint16 lock : LockVariants) {
-        const xcb_void_cookie_t ck = xcb_grab_key_checked(c, 0, root, uint16_t(mods | lock), code,
-                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        const xcb_void_cookie_t ck =
+            xcb_grab_key_checked(c, 0, root, uint16_t(mods | lock), code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (xcb_generic_error_t* e = xcb_request_check(c, ck)) {
             taken = true;
             free(e);
@@ -113,7 +113,6 @@ bool GlobalShortcut::nativeEventFilter(const QByteArray& type, void* message, qi
     // Only the root's grab is ours; the same keys typed into one of our windows go their usual way.
     xcb_connection_t* c = xcbConnection();
     if (!c || key->event != rootOf(c)) return false;
-    if (kind == XCB_KEY_PRESS && m_onPress)
-        QMetaObject::invokeMethod(qApp, m_onPress, Qt::QueuedConnection);
+    if (kind == XCB_KEY_PRESS && m_onPress) QMetaObject::invokeMethod(qApp, m_onPress, Qt::QueuedConnection);
     return true;
 }

@@ -381,8 +381,7 @@ void QtPlatform::setClickThrough(QWidget* window, bool through) {
     // An empty input shape takes no pointer events; no shape at all gives back the bounding one.
     const xcb_window_t id = nativeWindow(window);
     if (through)
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0,
-                             nullptr);
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0, nullptr);
     else
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_PIXMAP_NONE);
     xcb_flush(c);

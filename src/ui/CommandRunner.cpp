@@ -188,7 +188,8 @@ void CommandRunner::runKeyCommand(KeyCommand command) {
     case KeyCommand::ToggleEdgeSnap: m_app.actions().action(Command::SnapToEdges)->trigger(); break;
     case KeyCommand::ToggleRelatedAngles: m_app.actions().action(Command::RelatedAngles)->trigger(); break;
     case KeyCommand::Lock:
-        if (!m_app.actions().isChecked(Command::LockInstrument)) m_app.actions().action(Command::LockInstrument)->trigger();
+        if (!m_app.actions().isChecked(Command::LockInstrument))
+            m_app.actions().action(Command::LockInstrument)->trigger();
         break;
     }
 }
