@@ -5,6 +5,7 @@
 #include "render/PixelOps.h"
 #include "ui/AppController.h"
 #include "ui/InstrumentWindow.h"
+#include "ui/LoupeController.h"
 
 #include <QApplication>
 #include <QDir>
@@ -181,6 +182,33 @@ void BM_DragStep(benchmark::State& state) {
     state.counters["box_px"] = double(boxPixels(w));
 }
 
+// The same with the loupe following the slide's point (the bench's options have it off).
+void BM_DragStepWithLoupe(benchmark::State& state) {
+    g_app->options().showLoupe = true;
+    BM_DragStep(state);
+    g_app->options().showLoupe = false;
+}
+
+// The loupe's own part of a drag frame: the screen around the point looked at, the frame laid over it, the
+// picture magnified and shown beside the point.
+void BM_LoupeOnly(benchmark::State& state) {
+    AppController& w = *g_app;
+    setLengths(w, 200);
+    w.options().showLoupe = true;
+    const QPoint grab = grabPointOfSlideA(w);
+    w.pointer().press(grab, Qt::LeftButton, Qt::NoModifier);
+    w.pointer().move(grab + QPoint(0, 1), Qt::NoModifier);
+    w.onIdle();
+    for (auto _ : state) {
+        w.loupe().follow(true);
+        syncX();
+    }
+    state.counters["shown"] = w.loupe().isShown() ? 1 : 0;
+    w.pointer().release(grab, Qt::NoModifier);
+    w.onIdle();
+    w.options().showLoupe = false;
+}
+
 // What a pointer moving onto a button and off it costs: its hover look painted where it changes.
 void BM_HoverButton(benchmark::State& state) {
     AppController& w = *g_app;
@@ -215,6 +243,8 @@ void BM_Floor_HoverButton(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepWithLoupe)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoupeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoverButton)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_HoverButton)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeOnly)->Unit(benchmark::kMillisecond);
@@ -240,7 +270,8 @@ int main(int argc, char** argv) {
     QFile::copy(QStringLiteral(TARVEL_APP_DIR "/Tarvel.ini"), appDir + "Tarvel.ini");
     QFile ini(appDir + "Tarvel.ini");
     ini.open(QIODevice::Append);
-    ini.write("[Options]\r\nFirstTime=0\r\nX=400\r\nY=300\r\nQuality=" + qgetenv("TARVEL_BENCH_QUALITY") + "\r\n");
+    ini.write("[Options]\r\nFirstTime=0\r\nX=400\r\nY=300\r\nShowLoupe=0\r\nQuality=" +
+              qgetenv("TARVEL_BENCH_QUALITY") + "\r\n");
     ini.close();
 
     AppController controller(appDir, appDir + "Tarvel.ini", false);
