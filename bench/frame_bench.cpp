@@ -190,7 +190,7 @@ void BM_DragStepWithLoupe(benchmark::State& state) {
 }
 
 // The loupe's own part of a drag frame: the screen around the point looked at, the frame laid over it, the
-// picture magnified and shown beside the point.
+// picture magnified and shown beside the point; the loupe's window still (0) or moved (1).
 void BM_LoupeOnly(benchmark::State& state) {
     AppController& w = *g_app;
     setLengths(w, 200);
@@ -199,10 +199,16 @@ void BM_LoupeOnly(benchmark::State& state) {
     w.pointer().press(grab, Qt::LeftButton, Qt::NoModifier);
     w.pointer().move(grab + QPoint(0, 1), Qt::NoModifier);
     w.onIdle();
+    // Still, or moved between two places 40 pixels apart (beyond its drift) on every frame.
+    const bool moving = state.range(0) != 0;
+    bool away = false;
     for (auto _ : state) {
+        away = !away;
+        if (moving) w.state().lengthA = away ? 240 : 200;
         w.loupe().follow(true);
         syncX();
     }
+    w.state().lengthA = 200;
     state.counters["shown"] = w.loupe().isShown() ? 1 : 0;
     w.pointer().release(grab, Qt::NoModifier);
     w.onIdle();
@@ -244,7 +250,7 @@ void BM_Floor_HoverButton(benchmark::State& state) {
 
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragStepWithLoupe)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoupeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoupeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoverButton)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_HoverButton)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeOnly)->Unit(benchmark::kMillisecond);

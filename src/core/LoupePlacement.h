@@ -18,7 +18,12 @@ struct LoupeRequest {
 // the left and/or below where the monitor's edge is in the way, else beside the point straight on. Always wholly
 // on the monitor that holds the point (the nearest one when none does), never over the pixels it shows, and
 // never under the pointer or the cursor's picture beside it. Nothing when no such place exists.
-std::optional<QRect> placeLoupe(const LoupeRequest& request, const QList<QRect>& monitors);
+// Where the loupe lies now, `current`, stays while it still keeps to all that and lies within Drift pixels of
+// the fresh place: a point moved a little leaves the loupe still, which spares the user a jittering loupe and
+// the desktop a window moved over the instrument on every frame.
+std::optional<QRect> placeLoupe(const LoupeRequest& request, const QList<QRect>& monitors,
+                                const std::optional<QRect>& current = std::nullopt);
+inline constexpr int LoupeDrift = 24;
 
 // The monitor that holds `point`, or the nearest one; an empty rectangle when there are none.
 QRect monitorFor(QPoint point, const QList<QRect>& monitors);

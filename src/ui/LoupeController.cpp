@@ -110,8 +110,12 @@ void LoupeController::showAt(Focus focus) {
     const QPoint pixel(qRound(at.x()), qRound(at.y()));
     const InstrumentWindow& instrument = m_app.window();
     const WindowPlacement& place = instrument.placement();
-    const std::optional<QRect> rect = placeLoupe(
-        LoupeRequest{place.toScreen(pixel), platform().cursorPos(), m.size(), m.reach()}, platform().monitors());
+    // A drag knows where the pointer is; steps may have moved it, or left it anywhere.
+    const PointerController& pointer = m_app.pointer();
+    const QPoint cursor = pointer.isDragging() ? place.toScreen(pointer.lastPosition()) : platform().cursorPos();
+    const std::optional<QRect> rect =
+        placeLoupe(LoupeRequest{place.toScreen(pixel), cursor, m.size(), m.reach()}, platform().monitors(),
+                   m_shown ? std::optional<QRect>(m_rect) : std::nullopt);
     if (!rect) {
         hide();
         return;

@@ -88,10 +88,7 @@ TEST(LoupeE2e, ASlideDragShowsTheDesktopAndTheSlideMagnifiedBesideItsPoint) {
     r.move(QPoint(565, 250));
     QThread::msleep(50);
     r.x.run("xdotool", {"mousedown", "1"});
-    for (int x = 567; x <= 575; x += 2) {
-        r.move(QPoint(x, 250));
-        QThread::msleep(20);
-    }
+    r.move(QPoint(575, 250)); // in one move: the loupe stays put for moves of a few pixels
     QImage shot;
     EXPECT_TRUE(waitUntil([&] {
         shot = r.x.screenshot();

@@ -88,6 +88,25 @@ TEST(LoupePlacement, BesideThePointOnItsMonitorClearOfThePointerFlippedAtEdges) 
     }
 }
 
+TEST(LoupePlacement, ALoupeNearItsFreshPlaceStaysWhileItStillKeepsClear) {
+    const QRect now(983, 358, 160, 160); // up and right of (960, 540)
+    struct Case {
+        const char* what;
+        QPoint point, pointer;
+        int size;
+        QRect want;
+    } cases[] = {
+        {"the point 10 pixels on: it stays", {970, 540}, {950, 560}, 160, now},
+        {"24 pixels back: it stays", {936, 564}, {916, 584}, 160, now},
+        {"30 pixels on: it follows", {990, 540}, {970, 560}, 160, QRect(1013, 358, 160, 160)},
+        {"over the pixels it shows: it follows", {975, 525}, {955, 545}, 160, QRect(998, 343, 160, 160)},
+        {"under the pointer: it goes", {960, 540}, {1000, 450}, 160, QRect(778, 358, 160, 160)},
+        {"another size", {960, 540}, {940, 560}, 200, QRect(983, 318, 200, 200)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(placeLoupe(LoupeRequest{c.point, c.pointer, c.size, 10}, {FullHd}, now), c.want) << c.what;
+}
+
 TEST(Magnifier, EachPixelBecomesABlockWithGridLinesAndTheLoupeIsRound) {
     struct Case {
         int size, zoom;
@@ -292,11 +311,15 @@ TEST(Loupe, ItShowsTheInstrumentsPixelsOverTheDesktopMagnified) {
     EXPECT_EQ(r.cellAt(5, 2), SlideColor);
     EXPECT_EQ(r.cellAt(0, -4), DesktopColor);
     EXPECT_EQ(r.cellAt(3, 5), DesktopColor);
-    // Each frame of the drag looks again.
+    // Each frame of the drag looks again; the loupe stays put for a small move and follows a larger one.
     const int grabs = r.fake->grabs;
     r.moveTo({570, 300});
     EXPECT_EQ(r.fake->grabs, grabs + 1);
-    EXPECT_EQ(r.loupe().screenRect().topLeft(), QPoint(520 + 23, 300 - 182));
+    EXPECT_EQ(r.cellAt(-9, 0), SlideColor); // the picture follows the point all the same
+    EXPECT_EQ(r.loupe().screenRect().topLeft(), QPoint(510 + 23, 300 - 182));
+    r.moveTo({600, 300});
+    EXPECT_EQ(r.fake->grabs, grabs + 2);
+    EXPECT_EQ(r.loupe().screenRect().topLeft(), QPoint(550 + 23, 300 - 182));
 }
 
 TEST(Loupe, StepsShowItUntilAWhileAfterTheLastOne) {
