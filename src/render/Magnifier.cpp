@@ -130,8 +130,8 @@ QImage Magnifier::sample(const LoupeSources& s) {
     const QRect unseen = s.unseen.intersected(s.area).translated(-s.area.topLeft());
     for (int y = unseen.top(); y <= unseen.bottom(); ++y)
         fill(reinterpret_cast<quint32*>(out.scanLine(y)), unseen.left(), unseen.right() + 1, UnseenColor);
-    if (s.frame.isNull()) return out;
-    const QRect within = s.area.intersected(s.frameRect);
+    if (s.frame.depth() != 32) return out;
+    const QRect within = s.area.intersected(s.frameRect).intersected(QRect(s.frameRect.topLeft(), s.frame.size()));
     for (const QRect& r : s.outline.rects()) {
         const QRect part = r.intersected(within);
         for (int y = part.top(); y <= part.bottom(); ++y) {

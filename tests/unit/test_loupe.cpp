@@ -201,6 +201,12 @@ TEST(Magnifier, TheSampleTakesTheInstrumentsFramePixelsOverTheScreen) {
     EXPECT_EQ(over.pixel(QPoint(105, 55) - area.topLeft()), Magnifier::UnseenColor);
     const QImage none = Magnifier::sample({screen, area, QImage(), QRect(), outline, QRect()});
     EXPECT_EQ(none.pixel(4, 5), 0xff112233u);
+    // A frame smaller than its rectangle says is read only where it has pixels.
+    const QImage small = filled(QSize(8, 4), 0xffa06030u);
+    const QImage clipped = Magnifier::sample({screen, area, small, frameRect, outline, QRect()});
+    EXPECT_EQ(clipped.pixel(QPoint(102, 58) - area.topLeft()), 0xffa06030u);
+    EXPECT_EQ(clipped.pixel(QPoint(103, 58) - area.topLeft()), 0xff112233u);
+    EXPECT_EQ(clipped.pixel(QPoint(102, 59) - area.topLeft()), 0xff112233u);
 }
 
 namespace {
