@@ -76,11 +76,8 @@ void LoupeController::noteStep() {
     if (!m_linger) {
         m_linger = new QTimer(this);
         m_linger->setSingleShot(true);
-        connect(m_linger, &QTimer::timeout, this, [this] {
-            hide();
-            // A drag may have begun meanwhile; it keeps the loupe.
-            follow(true);
-        });
+        // Every step starts it anew, so a held button that repeats keeps the loupe; a drag stops it.
+        connect(m_linger, &QTimer::timeout, this, &LoupeController::hide);
     }
     m_linger->start(StepLingerMs);
 }
