@@ -6,6 +6,7 @@
 #include "render/PixelOps.h"
 #include "ui/AppController.h"
 #include "ui/InstrumentWindow.h"
+#include "ui/LoupeController.h"
 
 #include <QApplication>
 #include <QDir>
@@ -286,6 +287,39 @@ void BM_EdgeDetector(benchmark::State& state) {
     state.counters["found"] = found;
 }
 
+// The same with the loupe following the slide's point (the bench's options have it off).
+void BM_DragStepWithLoupe(benchmark::State& state) {
+    g_app->options().showLoupe = true;
+    BM_DragStep(state);
+    g_app->options().showLoupe = false;
+}
+
+// The loupe's own part of a drag frame: the screen around the point looked at, the frame laid over it, the
+// picture magnified and shown beside the point; the loupe's window still (0) or moved (1).
+void BM_LoupeOnly(benchmark::State& state) {
+    AppController& w = *g_app;
+    setLengths(w, 200);
+    w.options().showLoupe = true;
+    const QPoint grab = grabPointOfSlideA(w);
+    w.pointer().press(grab, Qt::LeftButton, Qt::NoModifier);
+    w.pointer().move(grab + QPoint(0, 1), Qt::NoModifier);
+    w.onIdle();
+    // Still, or moved between two places 40 pixels apart (beyond its drift) on every frame.
+    const bool moving = state.range(0) != 0;
+    bool away = false;
+    for (auto _ : state) {
+        away = !away;
+        if (moving) w.state().lengthA = away ? 240 : 200;
+        w.loupe().follow(true);
+        syncX();
+    }
+    w.state().lengthA = 200;
+    state.counters["shown"] = w.loupe().isShown() ? 1 : 0;
+    w.pointer().release(grab, Qt::NoModifier);
+    w.onIdle();
+    w.options().showLoupe = false;
+}
+
 // What a pointer moving onto a button and off it costs: its hover look painted where it changes.
 void BM_HoverButton(benchmark::State& state) {
     AppController& w = *g_app;
@@ -322,6 +356,8 @@ void BM_Floor_HoverButton(benchmark::State& state) {
 // CPU is the whole process's, Qt's worker threads included.
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_HoverButton)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_DragStepWithLoupe)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_LoupeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Floor_HoverButton)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_BlitOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
@@ -349,7 +385,8 @@ int main(int argc, char** argv) {
     QFile::copy(QStringLiteral(TARVEL_APP_DIR "/Tarvel.ini"), appDir + "Tarvel.ini");
     QFile ini(appDir + "Tarvel.ini");
     ini.open(QIODevice::Append);
-    ini.write("[Options]\r\nFirstTime=0\r\nX=400\r\nY=300\r\nQuality=" + qgetenv("TARVEL_BENCH_QUALITY") + "\r\n");
+    ini.write("[Options]\r\nFirstTime=0\r\nX=400\r\nY=300\r\nShowLoupe=0\r\nQuality=" +
+              qgetenv("TARVEL_BENCH_QUALITY") + "\r\n");
     ini.close();
 
     AppController controller(appDir, appDir + "Tarvel.ini", false);

@@ -38,3 +38,8 @@ qint32 maxSlideLength(qint32 maxLengthOption, int w, int h) {
     const auto fromDesktop = qint32(std::nearbyint(diagonal)) + SlideLengthMargin;
     return std::max(maxLengthOption, fromDesktop);
 }
+
+QPointF slidePoint(QPointF pivot, float length, float degrees) {
+    const double a = double(degrees) * std::numbers::pi / 180;
+    return pivot + QPointF(std::cos(a) * double(length), std::sin(a) * double(length));
+}

@@ -13,3 +13,5 @@ float clampUnit(float value);
 float pivotAngle(float x, float y, QPointF pivot);
 // How long a slide may grow: the desktop's diagonal plus a margin, or the user's own bound when larger.
 qint32 maxSlideLength(qint32 maxLengthOption, int desktopWidth, int desktopHeight);
+// The point of a slide `length` pixels long at `degrees` from `pivot`.
+QPointF slidePoint(QPointF pivot, float length, float degrees);

@@ -41,6 +41,11 @@ QPointF StepActions::pivot() const {
     return QPointF(m_state.baseX, m_state.baseY) + m_pivotOffset;
 }
 
+void StepActions::noteStep(std::optional<Slide> slide) {
+    ++m_stepsTaken;
+    m_lastSteppedSlide = slide;
+}
+
 void StepActions::arm(Repeat action, Slide slide, int minIntervalMs) {
     m_action = action;
     m_slide = slide;
@@ -72,6 +77,7 @@ void StepActions::flipSlide(Slide slide, bool forward, StepMode mode) {
     }
     m_state.angle(slide) = next;
     m_state.needsFrame = true;
+    noteStep(slide);
 }
 
 void StepActions::stepSlideAngle(Slide slide, int step, StepMode mode) {
@@ -82,6 +88,7 @@ void StepActions::stepSlideAngle(Slide slide, int step, StepMode mode) {
         startFollowingTurn(float(step));
         arm(Repeat::Turn, slide, RepeatTimer::StepIntervalMs);
     }
+    noteStep(slide);
 }
 
 void StepActions::stepAlongSlide(Slide slide, int step, StepMode mode) {
@@ -98,6 +105,7 @@ void StepActions::stepAlongSlide(Slide slide, int step, StepMode mode) {
     m_state.baseY = base.y();
     if (mode == StepMode::Held) arm(Repeat::MoveAlong, slide, RepeatTimer::StepIntervalMs);
     m_state.needsFrame = true;
+    noteStep(std::nullopt);
 }
 
 bool StepActions::lengthFollows(Slide slide, int step) const {
@@ -114,6 +122,7 @@ void StepActions::stepSlideLength(Slide slide, int step, StepMode mode) {
     m_repeatStep = step;
     m_travel = step;
     if (mode == StepMode::Held) arm(Repeat::Length, slide, RepeatTimer::StepIntervalMs);
+    noteStep(slide);
 }
 
 void StepActions::stepInstrument(int step, bool horizontal, StepMode mode) {
@@ -124,6 +133,7 @@ void StepActions::stepInstrument(int step, bool horizontal, StepMode mode) {
     (horizontal ? m_state.baseX : m_state.baseY) += step;
     if (mode == StepMode::Held) arm(Repeat::MoveXY, Slide::A, RepeatTimer::StepIntervalMs);
     m_state.needsFrame = true;
+    noteStep(std::nullopt);
 }
 
 void StepActions::turn(Slide slide, float degrees) {
@@ -163,4 +173,6 @@ void StepActions::repeatStep() {
         break;
     case Repeat::Turn: turn(m_slide, float(m_repeatStep)); break;
     }
+    const bool movesAll = m_action == Repeat::MoveXY || m_action == Repeat::MoveAlong;
+    noteStep(movesAll ? std::nullopt : std::optional<Slide>(m_slide));
 }

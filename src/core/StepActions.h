@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QPointF>
 
+#include <optional>
+
 #include "InstrumentState.h"
 
 // The pointer as the step actions see it, in window pixels, and the repeat of a held button's action.
@@ -43,6 +45,11 @@ public:
     void repeatStep();
     void stopRepeat() { m_port.stopRepeat(); }
 
+    // How many steps were taken so far, for whoever follows them, and the slide the last one turned or changed:
+    // none when it moved the whole instrument.
+    quint32 stepsTaken() const { return m_stepsTaken; }
+    std::optional<Slide> lastSteppedSlide() const { return m_lastSteppedSlide; }
+
 private:
     enum class Repeat { MoveXY, MoveAlong, Length, Turn };
 
@@ -52,6 +59,7 @@ private:
     bool lengthFollows(Slide slide, int step) const;
     void arm(Repeat action, Slide slide, int minIntervalMs);
     void turn(Slide slide, float degrees);
+    void noteStep(std::optional<Slide> slide);
 
     InstrumentState& m_state;
     MotionPort& m_port;
@@ -70,6 +78,8 @@ private:
     QPoint m_pointerStart;
     float m_pointerRadius = 0;
     float m_pointerAngle = 0;
+    quint32 m_stepsTaken = 0;
+    std::optional<Slide> m_lastSteppedSlide;
 };
 
 // A turn of a slide by `degrees`, kept in (-90, 270] when it starts there; other angles move by one turn at

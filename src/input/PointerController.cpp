@@ -112,6 +112,7 @@ void PointerController::press(QPoint pos, Qt::MouseButton button, Qt::KeyboardMo
     const int step = modified ? BigStep : SmallStep;
     m_target = DragTarget::None;
     m_dragging = false;
+    m_dragMoved = false;
     m_pressBase = QPoint(m_state.baseX, m_state.baseY);
     m_pressPos = m_last = pos;
 
@@ -191,6 +192,7 @@ void PointerController::move(QPoint pos, Qt::KeyboardModifiers modifiers) {
         if (!m_cursors.shows(CursorShape::Down) && !m_cursors.shows(CursorShape::DownPlus))
             updateDragCursor(pos, modifiers, true);
         dragTo(pos, modifiers);
+        m_dragMoved = true;
     }
     m_last = pos;
 }

@@ -39,6 +39,8 @@ public:
     void updateDragCursor(QPoint pos, Qt::KeyboardModifiers modifiers, bool pressed);
 
     bool isDragging() const { return m_dragging; }
+    // Whether the pointer moved since the press that began the drag.
+    bool hasDragMoved() const { return m_dragging && m_dragMoved; }
     bool isHeld() const { return m_held; }
     DragTarget target() const { return m_target; }
     // The pointer's place at the last press or move.
@@ -91,6 +93,7 @@ private:
 
     bool m_held = false;
     bool m_dragging = false;
+    bool m_dragMoved = false;
     bool m_justReleased = false; // the next hover pass keeps the cursor, target and hint once
     DragTarget m_target = DragTarget::None;
     QPoint m_pressPos, m_pressBase, m_last;

@@ -4,6 +4,7 @@
 #include "CommandRunner.h"
 #include "InstrumentLock.h"
 #include "InstrumentWindow.h"
+#include "LoupeController.h"
 #include "PopupMenu.h"
 #include "core/AppInfo.h"
 #include "core/Geometry.h"
@@ -50,6 +51,7 @@ AppController::AppController(const QString& installDir, const QString& optionsFi
     m_commands = std::make_unique<CommandRunner>(*this);
     connect(&m_actions, &ActionRegistry::triggered, m_commands.get(), &CommandRunner::runCommand);
     m_repeat.setActions(&m_steps);
+    m_loupe = std::make_unique<LoupeController>(*this);
     buildMenu();
 }
 
@@ -236,6 +238,7 @@ void AppController::hideToTray() {
 }
 
 void AppController::onCloseRequested() {
+    m_loupe->hide();
     if (m_closeAction == CloseAction::Quit) {
         if (m_options) checkSaved(m_options->save());
         if (m_units) checkSaved(m_units->save());
@@ -376,8 +379,10 @@ void AppController::onIdle() {
     if (m_inIdle || !m_scene.hasLayers()) return;
     m_inIdle = true;
     const VeilLayer* veil = m_scene.veil();
+    const int frames = m_framesRendered;
     if (m_state.needsFrame || (veil && showsVeil() != veil->isVisible())) renderFrame();
     if (m_state.needsBlit) blit();
+    m_loupe->follow(m_framesRendered != frames);
     m_inIdle = false;
 }
 

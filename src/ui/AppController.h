@@ -31,6 +31,7 @@ class PointerController;
 enum class KeyCommand;
 class PopupMenu;
 class CommandRunner;
+class LoupeController;
 
 // What closing the instrument's window does.
 enum class CloseAction { Quit, HideToTray };
@@ -91,6 +92,7 @@ public:
 
     // Every command of the menus, the tray, the skin's buttons and the keys.
     CommandRunner& commands() { return *m_commands; }
+    LoupeController& loupe() { return *m_loupe; }
     const QString& installDir() const { return m_installDir; }
     const QString& optionsFile() const { return m_optionsFile; }
     QRect desktop() const { return m_desktop; }
@@ -175,6 +177,7 @@ private:
     std::unique_ptr<KeyboardController> m_keyboard;
     std::unique_ptr<CommandRunner> m_commands;
     std::unique_ptr<InstrumentLock> m_lock;
+    std::unique_ptr<LoupeController> m_loupe; // uses the rest, so it goes first
     QTimer m_startTimer;
     QTimer m_backdropTimer;
 

@@ -397,6 +397,9 @@ bool Soak::checkpoint() {
         } else if (w.title == QStringLiteral("Tarvel Help")) {
             count(QStringLiteral("help windows closed at checkpoints"));
             m_watch.closeWindow(w.id);
+        } else if (w.title == QStringLiteral("Loupe")) {
+            // It lingers a moment after the last step, as it should.
+            count(QStringLiteral("loupes found at checkpoints"));
         } else if (w.type != "TOOLTIP") {
             problem(QStringLiteral("a window the input should not open: \"%1\" (%2)")
                         .arg(w.title, QString::fromLatin1(w.type)));

@@ -11,9 +11,10 @@
 namespace {
 
 // Runs Tarvel in a mount namespace of its own, with its app folder on a small tmpfs that a filler file has
-// filled to the last byte. What Tarvel.ini holds afterwards and the folder's listing are copied to `out`.
+// filled to the last byte (room first for the program, which with its debugging data is some 25 MB). What
+// Tarvel.ini holds afterwards and the folder's listing are copied to `out`.
 const char* const FullDiskScript = R"(set -e
-mount -t tmpfs -o size=24m tmpfs "$1"
+mount -t tmpfs -o size=128m tmpfs "$1"
 cp -R "$2"/. "$1"/
 cp "$3" "$1/Tarvel.ini"
 dd if=/dev/zero of="$1/filler" bs=4096 >/dev/null 2>&1 || true

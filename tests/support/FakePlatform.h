@@ -24,6 +24,7 @@ public:
     int beeps = 0;
     int quitRequests = 0;
     int sleptMs = 0;
+    int grabs = 0;
     QSet<const QWidget*> clickThrough;
     QKeyCombination shortcut;
     QKeyCombination takenShortcut; // a combination another program holds
@@ -64,6 +65,7 @@ public:
     QList<QRect> monitors() override { return monitorList; }
     QSize primaryScreenSize() override { return monitorList.isEmpty() ? desktop.size() : monitorList.first().size(); }
     QImage grabScreen(const QRect& r) override {
+        ++grabs;
         QImage out(r.size(), QImage::Format_ARGB32);
         out.fill(0xff000000);
         if (!screen.isNull()) {

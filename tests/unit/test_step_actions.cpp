@@ -3,6 +3,8 @@
 #include "core/StepActions.h"
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -161,4 +163,32 @@ TEST(RepeatTimer, AHoldStepsAtThePressThenAfter400MsThenEvery17Ms) {
     EXPECT_EQ(flips.msUntilNextStep(400), 301);
     EXPECT_FALSE(flips.takeStep(700));
     EXPECT_TRUE(flips.takeStep(701));
+}
+
+TEST(StepActions, EachStepTellsWhetherItMovedASlideOrTheWholeInstrument) {
+    using Act = std::function<void(StepActions&, StepMode)>;
+    const std::optional<Slide> all;
+    struct Case {
+        const char* what;
+        Act act;
+        std::optional<Slide> moved;
+    } cases[] = {
+        {"flip", [](StepActions& s, StepMode m) { s.flipSlide(Slide::B, true, m); }, Slide::B},
+        {"turn", [](StepActions& s, StepMode m) { s.stepSlideAngle(Slide::A, 1, m); }, Slide::A},
+        {"length", [](StepActions& s, StepMode m) { s.stepSlideLength(Slide::B, 1, m); }, Slide::B},
+        {"along a slide", [](StepActions& s, StepMode m) { s.stepAlongSlide(Slide::A, 1, m); }, all},
+        {"the instrument", [](StepActions& s, StepMode m) { s.stepInstrument(1, false, m); }, all},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        r.steps.flipSlide(c.moved == Slide::A ? Slide::B : Slide::A, true, StepMode::Once); // something else first
+        const quint32 before = r.steps.stepsTaken();
+        c.act(r.steps, StepMode::Held);
+        EXPECT_EQ(r.steps.stepsTaken(), before + 1) << c.what;
+        EXPECT_EQ(r.steps.lastSteppedSlide(), c.moved) << c.what;
+        r.steps.stepInstrument(1, true, StepMode::Once); // a key step between repeats moves the instrument
+        r.steps.repeatStep();
+        EXPECT_EQ(r.steps.stepsTaken(), before + 3) << c.what;
+        EXPECT_EQ(r.steps.lastSteppedSlide(), c.moved) << c.what << ", repeated";
+    }
 }

@@ -77,6 +77,20 @@ The cursor tells what a press would do: an open hand to drag,
 a turning hand when the drag only turns, arrows when it only
 extends or keeps to lines, a link when slides are linked.
 
+THE LOUPE
+While you drag the base, a slide or a colour bar, and while
+the step buttons or keys move or turn the instrument, a round
+loupe beside the point you are placing (the pivot, or the
+slide's point) shows the pixels around it 8 times larger,
+with the instrument's own lines on them and a grid between
+the pixels; the small square in its middle is the point's own
+pixel. It keeps clear of the pointer, flips to the other side
+at the edge of a screen, and lets every click through. It goes
+when you let go, or a moment after the last step. "Show Loupe"
+in Options (or M) switches it on or off; in Tarvel.ini,
+LoupeZoom (2 to 16) sets how much it magnifies and LoupeSize
+(64 to 480) how many pixels it measures across.
+
 THE KEYBOARD
 Arrow keys           move the instrument 1 pixel (Ctrl: 10).
 Shift+arrow          lengthens slide A when the arrow points
@@ -94,6 +108,7 @@ C and K              change the colour of slide A's or slide B's
 S                    switches Sticky Angles on or off.
 A                    switches Link Angles on or off.
 E                    switches Snap to Edges on or off.
+M                    switches the loupe on or off.
 R                    reloads the skin from its files.
 N                    starts another Tarvel.
 H                    hides Tarvel in the system tray.
@@ -141,8 +156,8 @@ Options              Stay On Top; Thin Color Bars (thin or thick
                      log in); Hide Splash Screen; Center On Screen
                      (back to the middle with the first angles);
                      Snap to Edges (Super+drag, as above); Show
-                     Related Angles; Lock Instrument; Help; Visit
-                     Website.
+                     Loupe; Show Related Angles; Lock Instrument;
+                     Help; Visit Website.
 Sticky Angles, Link Angles, Swap Angles: as above.
 Copy                 puts the reading, its supplement,
                      complement or reflex angle, or the angle
