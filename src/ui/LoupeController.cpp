@@ -122,8 +122,7 @@ void LoupeController::showAt(Focus focus) {
     const QRect area = m.sampleRect(pixel);
     const QImage screen = platform().grabScreen(place.toScreen(area));
     const QRect unseen = m_shown ? m_rect.translated(-place.desktopOrigin()) : QRect();
-    const QImage sample =
-        Magnifier::sample({screen, area, instrument.frame(), instrument.shape(), unseen});
+    const QImage sample = Magnifier::sample({screen, area, instrument.frame(), instrument.shape(), unseen});
     if (!m_window) m_window = std::make_unique<LoupeWindow>();
     m_window->showPicture(m.picture(sample), *rect, m.shape());
     m_rect = *rect;
