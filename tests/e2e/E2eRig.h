@@ -51,13 +51,14 @@ public:
 
     // Whether some client owns the selection (a tray's, a compositor's).
     bool hasSelectionOwner(const QByteArray& selection);
+    // A session bus for the programs started after it, as a desktop session has.
+    bool startSessionBus();
 
 private:
     bool startDesktop(Desktop desktop);
     bool startWindowManager(const QString& program, const QStringList& args);
     QProcess& startExtra(const QString& program, const QStringList& args);
     void writeConfig(const QString& relativePath, const QByteArray& text);
-    bool startSessionBus();
 
     bool m_ok = false;
     QString m_display;

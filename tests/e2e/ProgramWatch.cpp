@@ -131,9 +131,10 @@ QList<ClientWindow> ProgramWatch::windows() {
     return m_x.windowsOf(m_pid);
 }
 
-bool ProgramWatch::isMenu(const ClientWindow& w) {
-    // Qt gives its popup menus no menu type of their own here: every popup but a tooltip is one.
-    return w.popup && w.type != "TOOLTIP";
+bool ProgramWatch::isMenu(const ClientWindow& w) const {
+    // Qt gives its popup menus no menu type of their own here: every popup but a tooltip, the loupe and the
+    // instrument's own window, which bypasses the window manager too, is one.
+    return w.popup && w.id != m_window && w.type != "TOOLTIP" && w.title != QStringLiteral("Loupe");
 }
 
 bool ProgramWatch::isMessageBox(const ClientWindow& w) {

@@ -27,7 +27,7 @@ public:
     bool hasFocus();
 
     QList<ClientWindow> windows();
-    static bool isMenu(const ClientWindow& w);
+    bool isMenu(const ClientWindow& w) const;
     static bool isMessageBox(const ClientWindow& w);
     QList<xcb_window_t> menusShown();
     // Presses Escape until no menu of the program shows; false when one stays.

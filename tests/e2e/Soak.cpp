@@ -250,7 +250,7 @@ void Soak::menu() {
         if (chance(50)) {
             const QList<ClientWindow> shown = m_watch.windows();
             for (const ClientWindow& w : shown)
-                if (ProgramWatch::isMenu(w) && chance(60))
+                if (m_watch.isMenu(w) && chance(60))
                     m_input.moveTo(w.geometry.topLeft() +
                                    QPoint(below(w.geometry.width()), below(w.geometry.height())));
         } else {
@@ -388,7 +388,10 @@ bool Soak::checkpoint() {
     for (const ClientWindow& w : m_watch.windows()) {
         if (w.id == m_window) {
             mainShown = true;
-        } else if (ProgramWatch::isMenu(w)) {
+        } else if (w.title == QStringLiteral("Loupe")) {
+            // It lingers a moment after the last step, as it should.
+            count(QStringLiteral("loupes found at checkpoints"));
+        } else if (m_watch.isMenu(w)) {
             count(QStringLiteral("menus found open at checkpoints"));
             if (!m_watch.closeMenus()) problem(QStringLiteral("a menu did not close with Escape"));
         } else if (ProgramWatch::isMessageBox(w)) {
@@ -397,9 +400,6 @@ bool Soak::checkpoint() {
         } else if (w.title == QStringLiteral("Tarvel Help")) {
             count(QStringLiteral("help windows closed at checkpoints"));
             m_watch.closeWindow(w.id);
-        } else if (w.title == QStringLiteral("Loupe")) {
-            // It lingers a moment after the last step, as it should.
-            count(QStringLiteral("loupes found at checkpoints"));
         } else if (w.type != "TOOLTIP") {
             problem(QStringLiteral("a window the input should not open: \"%1\" (%2)")
                         .arg(w.title, QString::fromLatin1(w.type)));

@@ -143,6 +143,8 @@ TEST(Soak, RandomInputLeavesTarvelRunningAnsweringAndItsSettingsWhole) {
 
     X11Session session;
     ASSERT_TRUE(session.ok());
+    // Every desktop session has one; without it libdbus leaks the connection Qt tries, which is not ours to find.
+    ASSERT_TRUE(session.startSessionBus());
     const QByteArray before = startingOptions(seed);
     TarvelApp app(session, before);
     withoutCloseAndMenuButtons(app.appDir());
