@@ -368,7 +368,7 @@ BENCHMARK(BM_Floor_FullLengthSlides)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoverPass)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_RegionBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EdgeDetector)->Arg(100)->Arg(200)->Arg(320)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragStepSnapping)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepSnapping)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_SnapFirstLook)->Arg(200)->Arg(320)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -169,6 +169,7 @@ for size in "${sizes[@]}"; do
     start_x "$size"
     for quality in 1 3; do
         turn_wall="" turn_cpu="" full_wall="" full_cpu="" ratio=""
+        drag_wall="" drag_cpu="" loupe_wall="" loupe_cpu="" snap_wall="" snap_cpu="" detector=""
         for run in $(seq "$repeats"); do
             out=$(mktemp)
             TARVEL_BENCH_QUALITY=$quality DISPLAY="$DISPLAY_NUM" "$build/bench/frame_bench" \
@@ -176,6 +177,10 @@ for size in "${sizes[@]}"; do
             [ "$run" = 1 ] && { echo "-- frame benchmarks, quality $quality"; cat "$out"; }
             tw=$(field BM_Frame_SlideTurning 2 "$out"); tc=$(field BM_Frame_SlideTurning 4 "$out")
             fw=$(field BM_Frame_FullLengthSlides 2 "$out"); fc=$(field BM_Frame_FullLengthSlides 4 "$out")
+            drag_wall+=" $(field BM_DragStep 2 "$out")"; drag_cpu+=" $(field BM_DragStep 4 "$out")"
+            loupe_wall+=" $(field BM_DragStepWithLoupe 2 "$out")"; loupe_cpu+=" $(field BM_DragStepWithLoupe 4 "$out")"
+            snap_wall+=" $(field BM_DragStepSnapping 2 "$out")"; snap_cpu+=" $(field BM_DragStepSnapping 4 "$out")"
+            detector+=" $(awk '$1 == "BM_EdgeDetector/200" {print $4}' "$out")"
             rm -f "$out"
             turn_wall+=" $tw"; turn_cpu+=" $tc"; full_wall+=" $fw"; full_cpu+=" $fc"
             ratio+=" $(echo "$fc / $tc" | bc -l)"
@@ -186,6 +191,13 @@ for size in "${sizes[@]}"; do
             printf '   %-58s %s ms\n' "frame while a slide turns, CPU" "$(echo "$turn_cpu" | range)"
             printf '   %-58s %s ms\n' "frame with full-length slides, CPU" "$(echo "$full_cpu" | range)"
             check "full-length / slide-turning frame, Tarvel's CPU (ratio)" "$ratio" 4
+            printf '   %-58s %s / %s ms\n' "drag step, wall / CPU" "$(echo "$drag_wall" | range)" \
+                "$(echo "$drag_cpu" | range)"
+            printf '   %-58s %s / %s ms\n' "the same step with the loupe, wall / CPU" "$(echo "$loupe_wall" | range)" \
+                "$(echo "$loupe_cpu" | range)"
+            printf '   %-58s %s / %s ms\n' "the same step snapping to an edge (Super held), wall / CPU" \
+                "$(echo "$snap_wall" | range)" "$(echo "$snap_cpu" | range)"
+            printf '   %-58s %s ms\n' "the edge detector alone, a 200-pixel slide" "$(echo "$detector" | range)"
             case $size in
             3840x2160) check "frame with full-length slides, wall (ms)" "$full_wall" 16 ;;
             7680x4320) check "frame with full-length slides, wall (ms)" "$full_wall" 33 ;;
