@@ -350,6 +350,8 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region) {
     ShapeState& st = m_shapes[window];
     if (st.window != window) st = ShapeState{window, 0, Region(), false};
     if (st.sent && st.nativeId == id && st.region == region) return;
+    const bool sameWindow = st.sent && st.nativeId == id;
+    const Region before = sameWindow ? st.region : Region();
     st.nativeId = id;
     st.region = region;
     st.sent = true;
@@ -362,13 +364,27 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region) {
     }
     // The shape goes straight to the window, so Qt keeps painting through one rectangle. The input shape
     // follows the bounding shape, so clicks outside the instrument reach the windows below.
+    const auto send = [&](const QVector<QRect>& rects) {
+        std::vector<xcb_rectangle_t> xr;
+        xr.reserve(size_t(rects.size()));
+        for (const QRect& r : rects)
+            xr.push_back(xcb_rectangle_t{int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, xcb_window_t(id),
+                             0, 0, uint32_t(xr.size()), xr.data());
+    };
     const QVector<QRect> rects = region.rects();
-    std::vector<xcb_rectangle_t> xr;
-    xr.reserve(size_t(rects.size()));
-    for (const QRect& r : rects)
-        xr.push_back(xcb_rectangle_t{int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, xcb_window_t(id), 0,
-                         0, uint32_t(xr.size()), xr.data());
+    // Going through what both outlines share costs the X server far less: it fills the desktop the old outline
+    // uncovers rectangle by rectangle, each against every rectangle of the desktop left visible, and with only
+    // the shared part shown that list is short. What stays on screen never leaves it; what is new comes after.
+    if (!before.isEmpty() && !region.isEmpty()) {
+        QRegion oldArea, newArea;
+        const QVector<QRect> oldRects = before.rects();
+        oldArea.setRects(oldRects.constData(), int(oldRects.size()));
+        newArea.setRects(rects.constData(), int(rects.size()));
+        const QRegion kept = oldArea.intersected(newArea);
+        if (kept != oldArea && kept != newArea) send(QVector<QRect>(kept.begin(), kept.end()));
+    }
+    send(rects);
     xcb_flush(c);
 }
 
