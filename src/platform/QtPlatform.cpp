@@ -350,8 +350,7 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region) {
     ShapeState& st = m_shapes[window];
     if (st.window != window) st = ShapeState{window, 0, Region(), false};
     if (st.sent && st.nativeId == id && st.region == region) return;
-    const bool sameWindow = st.sent && st.nativeId == id;
-    const Region before = sameWindow ? st.region : Region();
+    const Region before = st.sent && st.nativeId == id ? std::move(st.region) : Region();
     st.nativeId = id;
     st.region = region;
     st.sent = true;

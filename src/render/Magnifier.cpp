@@ -1,5 +1,7 @@
 #include "Magnifier.h"
 
+#include <QVector>
+
 #include <algorithm>
 
 namespace {
@@ -130,13 +132,16 @@ QImage Magnifier::sample(const LoupeSources& s) {
     const QRect unseen = s.unseen.intersected(s.area).translated(-s.area.topLeft());
     for (int y = unseen.top(); y <= unseen.bottom(); ++y)
         fill(reinterpret_cast<quint32*>(out.scanLine(y)), unseen.left(), unseen.right() + 1, UnseenColor);
-    // Only the few pieces near the point are read; a long slide has hundreds.
+    // The outline's rectangles near the point, taken once: a long slide's outline has thousands, its frame
+    // hundreds of pieces, of which only a few lie near.
+    QVector<QRect> nearOutline;
+    for (const QRect& r : s.outline.rects())
+        if (const QRect part = r.intersected(s.area); !part.isEmpty()) nearOutline.append(part);
     for (const FramePicture::Piece& piece : s.frame.pieces()) {
-        const QRect near = piece.rect.intersected(s.area);
-        if (near.isEmpty()) continue;
+        if (!piece.rect.intersects(s.area)) continue;
         const QImage& pixels = piece.pixels.image();
-        for (const QRect& r : s.outline.rects()) {
-            const QRect part = r.intersected(near);
+        for (const QRect& r : nearOutline) {
+            const QRect part = r.intersected(piece.rect);
             for (int y = part.top(); y <= part.bottom(); ++y) {
                 const auto* src = reinterpret_cast<const quint32*>(pixels.constScanLine(y - piece.rect.top()));
                 auto* dst = reinterpret_cast<quint32*>(out.scanLine(y - s.area.top()));
