@@ -64,10 +64,11 @@ void setLengths(AppController& app, float length) {
 void frameWhileTurning(benchmark::State& state, float length) {
     AppController& w = *g_app;
     setLengths(w, length);
-    float a = 20;
+    // Back and forth over the same ten degrees, so that every run measures the same frames however long it is.
+    int step = 0;
     for (auto _ : state) {
-        a += 0.7f;
-        w.state().angleA = a;
+        step = (step + 1) % 28;
+        w.state().angleA = 20 + 0.7f * float(step < 14 ? step : 28 - step);
         render(w);
     }
     state.counters["box_px"] = double(boxPixels(w));
@@ -136,26 +137,29 @@ void BM_RegionBuild(benchmark::State& state) {
 // The X server's part: the outline of two frames sent in turn, and nothing else.
 void BM_ShapeOnly(benchmark::State& state) {
     AppController& w = *g_app;
-    setLengths(w, 200);
+    setLengths(w, state.range(0) ? float(w.state().maxSlideLength) : 200.f);
     const Region a = w.renderer().outline();
-    w.state().angleA += 3;
+    w.state().angleA += state.range(0) ? 0.7f : 3.f;
     render(w);
     const Region b = w.renderer().outline();
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        platform().setWindowShape(&w.window(), flip ? a : b);
+        platform().setWindowShape(&w.window(), flip ? a : b, Uncovered::Exposed);
         syncX();
     }
     state.counters["rects"] = double(a.rectCount());
 }
 
-// Painting the frame into the window and flushing it, without a new outline.
+// Putting every piece of the frame into the window and flushing it, without a new outline.
 void BM_BlitOnly(benchmark::State& state) {
     AppController& w = *g_app;
-    setLengths(w, 200);
+    setLengths(w, state.range(0) ? float(w.state().maxSlideLength) : 200.f);
     for (auto _ : state) {
-        w.window().repaint(w.window().frameRect());
+        FramePicture frame = w.window().frame();
+        // Pixels of their own, or the window would see it shows them already.
+        for (FramePicture::Piece& p : frame.pieces()) p.pixels.image().bits();
+        w.window().showFrame(frame);
         syncX();
     }
     state.counters["box_px"] = double(boxPixels(w));
@@ -359,8 +363,8 @@ BENCHMARK(BM_HoverButton)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime(
 BENCHMARK(BM_DragStepWithLoupe)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_LoupeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Floor_HoverButton)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShapeOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_BlitOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ShapeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_BlitOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Frame_SlideTurning)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Floor_SlideTurning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_FullLengthSlides)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -17,6 +17,12 @@ class Region;
 
 enum class MessageIcon { None, Information, Warning, Error };
 
+// What becomes of the parts of a window that a new shape uncovers.
+enum class Uncovered {
+    Exposed,     // the window is told, and paints them in a paint event
+    PaintedNext, // the caller paints them at once, so telling the window would only paint them twice
+};
+
 // Everything the program asks of the desktop goes through here, so that the logic can run
 // against a test double. Positions are screen pixels (device pixels, never scaled).
 class Platform {
@@ -69,7 +75,7 @@ public:
     virtual void stackUnderActiveWindow(QWidget* window) = 0;
     // Cuts the window to the region (window coordinates). An empty region hides it completely and lets
     // every click through. Sending the same region twice is free.
-    virtual void setWindowShape(QWidget* window, const Region& region) = 0;
+    virtual void setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) = 0;
     // Whether every click and scroll on the window goes to the windows below it; the window stays as it shows.
     virtual void setClickThrough(QWidget* window, bool through) = 0;
     // A key combination heard whatever window has the keyboard, in place of the one set before; an empty one

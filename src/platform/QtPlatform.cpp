@@ -342,15 +342,22 @@ void QtPlatform::stackUnderActiveWindow(QWidget* window) {
     xcb_flush(c);
 }
 
-void QtPlatform::setWindowShape(QWidget* window, const Region& region) {
+void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) {
     if (!window) return;
     window->winId();
     xcb_connection_t* c = xcbConnection();
     const quintptr id = c ? nativeWindow(window) : window->winId();
     ShapeState& st = m_shapes[window];
-    if (st.window != window) st = ShapeState{window, 0, Region(), false};
+    if (st.window != window) st = ShapeState{window, 0, Region(), false, 0};
     if (st.sent && st.nativeId == id && st.region == region) return;
     const Region before = st.sent && st.nativeId == id ? std::move(st.region) : Region();
+    if (c && st.nativeId != id) {
+        st.eventMask = 0;
+        if (auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(id)), nullptr)) {
+            st.eventMask = a->your_event_mask;
+            free(a);
+        }
+    }
     st.nativeId = id;
     st.region = region;
     st.sent = true;
@@ -371,6 +378,13 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region) {
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, xcb_window_t(id),
                              0, 0, uint32_t(xr.size()), xr.data());
     };
+    // The X server reports many uncovered rectangles as their bounding rectangle, which for a slide turning
+    // across the desktop is most of it: the window would put all its pictures again.
+    const bool quiet = uncovered == Uncovered::PaintedNext && (st.eventMask & XCB_EVENT_MASK_EXPOSURE);
+    if (quiet) {
+        const uint32_t mask = st.eventMask & ~uint32_t(XCB_EVENT_MASK_EXPOSURE);
+        xcb_change_window_attributes(c, xcb_window_t(id), XCB_CW_EVENT_MASK, &mask);
+    }
     const QVector<QRect> rects = region.rects();
     // Going through what both outlines share costs the X server far less: it fills the desktop the old outline
     // uncovers rectangle by rectangle, each against every rectangle of the desktop left visible, and with only
@@ -384,6 +398,7 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region) {
         if (kept != oldArea && kept != newArea) send(QVector<QRect>(kept.begin(), kept.end()));
     }
     send(rects);
+    if (quiet) xcb_change_window_attributes(c, xcb_window_t(id), XCB_CW_EVENT_MASK, &st.eventMask);
     xcb_flush(c);
 }
 

@@ -39,7 +39,7 @@ public:
     QPoint windowOrigin(QWidget* window) override;
     void setStayOnTop(QWidget* window, bool onTop) override;
     void stackUnderActiveWindow(QWidget* window) override;
-    void setWindowShape(QWidget* window, const Region& region) override;
+    void setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) override;
     void setClickThrough(QWidget* window, bool through) override;
     bool setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) override;
     void putImage(QWidget* window, const QImage& image, const QRect& source, QPoint windowPos) override;
@@ -55,6 +55,7 @@ private:
         quintptr nativeId = 0;
         Region region;
         bool sent = false;
+        quint32 eventMask = 0; // what Qt asked the X server to tell of the native window
     };
     QHash<const QWidget*, ShapeState> m_shapes;
     // A graphics context for each native window pictures are put into, made for its depth.

@@ -61,6 +61,13 @@ std::pair<int, int> AffineLayer::rowExtent(int top, int bottom) const {
     return {left, right};
 }
 
+std::optional<PaintKey> AffineLayer::paintKey() const {
+    const QTransform t = m_transform.painterTransform();
+    return PaintKey{m_bitmap.image().cacheKey(),
+                    {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()},
+                    quint32(m_bitmap.filter) | quint32(m_bitmap.drawMode) << 1 | quint32(m_bitmap.masterAlpha) << 8};
+}
+
 void AffineLayer::paint(QPainter& p, QPoint origin) {
     if (m_bitmap.isEmpty()) return;
     p.setTransform(m_transform.painterTransform() * QTransform::fromTranslate(-origin.x(), -origin.y()));

@@ -13,6 +13,7 @@ public:
     void prepareToPaint() override { buildTransformation(); }
     QRect paintBounds() const override;
     std::pair<int, int> rowExtent(int top, int bottom) const override;
+    std::optional<PaintKey> paintKey() const override;
     // The image rectangle the bitmap covers under the map as last built.
     Rect screenBounds() const;
     virtual void buildTransformation() {}

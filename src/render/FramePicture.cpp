@@ -2,21 +2,14 @@
 
 #include <QPainter>
 
-void FramePicture::recycle() {
-    m_spare.clear();
-    std::swap(m_spare, m_pieces);
-    m_nextSpare = 0;
+FramePicture::Piece& FramePicture::add(const QRect& rect) {
+    Bitmap pixels(QImage::Format_ARGB32_Premultiplied);
+    pixels.setSize(rect.width(), rect.height());
+    return add(rect, std::move(pixels));
 }
 
-FramePicture::Piece& FramePicture::add(const QRect& rect) {
-    Piece& p = m_pieces.emplace_back();
-    p.rect = rect;
-    // Frames in a row mostly have pieces of the same sizes in the same order.
-    if (m_nextSpare < m_spare.size() && m_spare[m_nextSpare].rect.size() == rect.size())
-        p.pixels = std::move(m_spare[m_nextSpare].pixels);
-    ++m_nextSpare;
-    p.pixels.setSize(rect.width(), rect.height());
-    return p;
+FramePicture::Piece& FramePicture::add(const QRect& rect, Bitmap pixels) {
+    return m_pieces.emplace_back(Piece{rect, std::move(pixels)});
 }
 
 QRect FramePicture::boundingRect() const {

@@ -10,7 +10,7 @@
 // A frame's picture kept in pieces: disjoint rectangles (image pixels), each with pixels of its own, that
 // together hold every pixel the layers can touch and little else. A long slide across the desktop makes a few
 // hundred small pieces along it, not one picture of its bounding box. Pieces run top to bottom in bands of
-// equal rows, left to right within a band.
+// equal rows, left to right within a band. A copy shares the pieces' pixels until either side paints on them.
 class FramePicture {
 public:
     struct Piece {
@@ -20,13 +20,12 @@ public:
 
     bool isEmpty() const { return m_pieces.empty(); }
     void clear() { m_pieces.clear(); }
-    // Empties the picture but keeps the pieces' pixels for add() to reuse.
-    void recycle();
     std::vector<Piece>& pieces() { return m_pieces; }
     const std::vector<Piece>& pieces() const { return m_pieces; }
-    // Adds a piece of `rect`, its pixels not yet set (the next recycled ones of that size, if any); pieces must come
-    // in band order.
+    // Adds a piece of `rect` with pixels of its size (not yet set), or with `pixels`; pieces must come in band
+    // order.
     Piece& add(const QRect& rect);
+    Piece& add(const QRect& rect, Bitmap pixels);
 
     QRect boundingRect() const;
     qint64 pixelCount() const;
@@ -39,6 +38,4 @@ public:
 
 private:
     std::vector<Piece> m_pieces;
-    std::vector<Piece> m_spare;
-    size_t m_nextSpare = 0;
 };

@@ -27,7 +27,7 @@ bool FrameRenderer::paintOutline(InstrumentScene& scene) {
     box.bottom = std::clamp(box.bottom, 0, h);
     m_box = box;
 
-    m_outline = coverageToRegion(c.picture(), box.toQRect());
+    m_outline = c.coveredRegion(box.toQRect());
     // Bounds that reach the image need not bring a pixel with them: the extra pixel around them, the corner of a
     // turned slide's box or of a round base's square. Shown, such an outline would hide the whole instrument.
     return !m_outline.isEmpty();
@@ -55,8 +55,20 @@ void FrameRenderer::composePicture(InstrumentScene& scene, quint32 bleed, const 
     Compositor& c = scene.compositor();
     VeilLayer* veil = scene.veil();
     if (veil) veil->setVisible(veiled);
-    for (FramePicture::Piece& p : c.picture().pieces())
-        finishPicture(p.pixels, p.rect.topLeft(), bleed, backdrop, veiled ? veil : nullptr);
+    // Pieces the compositor kept are finished already, unless they were finished otherwise.
+    const Finish finish{bleed, backdrop ? backdrop->picture().image().cacheKey() : 0,
+                        backdrop ? backdrop->rect() : QRect(), veiled && veil};
+    if (finish != m_finish || m_finishTag == 0) {
+        m_finish = finish;
+        m_finishTag = ++m_lastFinishTag;
+    }
+    auto& pieces = c.picture().pieces();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (c.tag(i) == m_finishTag) continue;
+        if (c.tag(i) != 0) c.repaintPiece(i);
+        finishPicture(pieces[i].pixels, pieces[i].rect.topLeft(), bleed, backdrop, veiled ? veil : nullptr);
+        c.setTag(i, m_finishTag);
+    }
     c.markPainted();
 }
 
@@ -77,7 +89,6 @@ bool FrameRenderer::repaintLayers(InstrumentScene& scene) {
     return veiled;
 }
 
-void FrameRenderer::takePicture(InstrumentScene& scene, FramePicture& picture) {
-    // The pieces lie within the layers' bounds on the image, which is the frame's box.
-    scene.compositor().swapPicture(picture);
+FramePicture FrameRenderer::picture(const InstrumentScene& scene) const {
+    return scene.compositor().picture();
 }

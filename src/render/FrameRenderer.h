@@ -28,15 +28,25 @@ public:
     QImage paintArea(const InstrumentScene& scene, const QRect& area, quint32 bleed,
                      const DesktopBackdrop* backdrop) const;
 
-    // Hands out the frame's picture in `picture`, whose pieces (the previous frame's picture) the next frame
-    // reuses, which saves allocations.
-    void takePicture(InstrumentScene& scene, FramePicture& picture);
+    // The frame's picture, sharing its pixels: the compositor keeps what does not change for the next frame.
+    FramePicture picture(const InstrumentScene& scene) const;
 
     // What the visible layers of the last frame cover, and the outline of their pixels (window coordinates).
     Rect box() const { return m_box; }
     const Region& outline() const { return m_outline; }
 
 private:
+    // What a picture was laid over last.
+    struct Finish {
+        quint32 bleed = 0;
+        qint64 backdrop = 0;
+        QRect backdropRect;
+        bool veiled = false;
+        bool operator==(const Finish&) const = default;
+    };
+
     Rect m_box;
     Region m_outline;
+    Finish m_finish;
+    quint64 m_finishTag = 0, m_lastFinishTag = 0;
 };

@@ -93,6 +93,7 @@ void drawReadout(Bitmap& bmp, const QString& whole, quint32 background) {
 void InstrumentScene::clear() {
     m_compositor.layers().clear();
     m_backdrop = m_base = m_readout = m_slideA = m_colorBarA = m_slideB = m_colorBarB = nullptr;
+    m_barDrawnA = m_barDrawnB = BarLook{};
     m_veil = nullptr;
     m_buttons = {};
     m_mounts = {};
@@ -242,11 +243,17 @@ void InstrumentScene::placeSlide(Skin& skin, RotatedLayer* slide, RotatedLayer* 
     const int end = int(std::clamp<qint64>(qint64(length) + skin.slideEdge, 0, full));
     const int begin = int(std::clamp<qint64>(skin.baseEdge, 0, full));
     Bitmap& b = bar->bitmap();
-    b.setSize(std::max(1, end), barHeight(thin));
     const quint32 pixel = Skin::colorToPixel(color);
-    b.clear(pixel & 0x00ffffffu);
-    b.fillRect(begin, 1, end, barHeight(thin) - 1, pixel);
-    bar->changed();
+    // Drawn only when it changes: frames keep what is painted from pictures that stay the same.
+    const BarLook look{std::max(1, end), barHeight(thin), begin, pixel};
+    BarLook& drawn = bar == m_colorBarA ? m_barDrawnA : m_barDrawnB;
+    if (look != drawn || b.width() != look.width || b.height() != look.height) {
+        b.setSize(look.width, look.height);
+        b.clear(pixel & 0x00ffffffu);
+        b.fillRect(begin, 1, end, look.height - 1, pixel);
+        drawn = look;
+        bar->changed();
+    }
     bar->setPosition(QPointF(pivot.x() - cx, pivot.y() - k));
     bar->setPivot(QPointF(cx, k));
     bar->setAngle(-angle);

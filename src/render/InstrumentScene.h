@@ -103,4 +103,11 @@ private:
     std::vector<std::pair<AffineLayer*, Filter>> m_pictures;
     bool m_axisAligned = false;
     QString m_readoutDrawn; // the text the read-out holds, so unchanged text is not drawn again
+    // What the colour bars hold, likewise.
+    struct BarLook {
+        int width = 0, height = 0, begin = 0;
+        quint32 pixel = 0;
+        bool operator==(const BarLook&) const = default;
+    };
+    BarLook m_barDrawnA, m_barDrawnB;
 };

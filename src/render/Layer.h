@@ -3,10 +3,20 @@
 #include <QPoint>
 #include <QRect>
 
+#include <optional>
 #include <utility>
 
 class QPainter;
 class LayerStack;
+
+// What a layer paints from: equal keys paint equal pixels in the same place, so a picture painted from the layer
+// earlier can stand.
+struct PaintKey {
+    qint64 image = 0; // the picture's QImage::cacheKey()
+    double transform[9] = {};
+    quint32 settings = 0; // how the picture is drawn
+    bool operator==(const PaintKey&) const = default;
+};
 
 // One layer of the compositor, owned by its stack.
 class Layer {
@@ -28,6 +38,8 @@ public:
     // The columns [first, second) the layer may touch within image rows [top, bottom); none when first >= second.
     virtual std::pair<int, int> rowExtent(int top, int bottom) const;
     virtual bool hitTest(int x, int y) const = 0;
+    // None for a layer that cannot tell: whatever it lies in is painted afresh every time.
+    virtual std::optional<PaintKey> paintKey() const { return std::nullopt; }
 
     // Layers that fill whatever is painted (a backdrop, a veil) do not decide how much is painted.
     bool coversPaintArea() const { return m_coversPaintArea; }

@@ -138,7 +138,7 @@ QImage Magnifier::sample(const LoupeSources& s) {
     for (const QRect& r : s.outline.rects())
         if (const QRect part = r.intersected(s.area); !part.isEmpty()) nearOutline.append(part);
     for (const FramePicture::Piece& piece : s.frame.pieces()) {
-        if (!piece.rect.intersects(s.area)) continue;
+        if (!piece.rect.intersects(s.area) || piece.pixels.isEmpty()) continue;
         const QImage& pixels = piece.pixels.image();
         for (const QRect& r : nearOutline) {
             const QRect part = r.intersected(piece.rect);

@@ -85,8 +85,8 @@ inline int transparentMask4(const quint32* p) {
 
 namespace {
 
-// Adds the runs of painted pixels of one row, `n` pixels from `row`, whose first lies at image column `x0`.
-void addCoveredRuns(RegionRowBuilder& builder, int y, const quint32* row, int n, int x0) {
+// Calls f(left, right) for the runs of painted pixels of one row of `n` pixels.
+template <class F> void forEachCoveredRun(const quint32* row, int n, F f) {
     int x = 0;
     while (x < n) {
         // Most of a frame's box is either empty or solid: step over those four pixels at a time.
@@ -95,8 +95,13 @@ void addCoveredRuns(RegionRowBuilder& builder, int y, const quint32* row, int n,
         const int start = x;
         while (x + 4 <= n && transparentMask4(row + x) == 0) x += 4;
         while (x < n && (row[x] >> 24) != 0) ++x;
-        if (x > start) builder.addRun(y, start + x0, x + x0);
+        if (x > start) f(start, x);
     }
+}
+
+// Adds the runs of painted pixels of one row, `n` pixels from `row`, whose first lies at image column `x0`.
+void addCoveredRuns(RegionRowBuilder& builder, int y, const quint32* row, int n, int x0) {
+    forEachCoveredRun(row, n, [&](int left, int right) { builder.addRun(y, left + x0, right + x0); });
 }
 
 } // namespace
@@ -136,12 +141,40 @@ Region coverageToRegion(const FramePicture& picture, const QRect& clip) {
     return builder.take();
 }
 
+void appendCoveredRuns(const Bitmap& pixels, QPoint at, std::vector<CoveredRun>& out) {
+    for (int y = 0; y < pixels.height(); ++y)
+        forEachCoveredRun(pixels.scanLine(y), pixels.width(), [&](int left, int right) {
+            out.push_back(CoveredRun{y + at.y(), left + at.x(), right + at.x()});
+        });
+}
+
+namespace {
+
+// Each channel of x times a / 255, rounded as Qt's raster engine does.
+inline quint32 byteMul(quint32 x, quint32 a) {
+    quint32 t = (x & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return x | t;
+}
+
+} // namespace
+
 void composeOver(Bitmap& picture, quint32 background) {
     if (picture.isEmpty()) return;
-    // "Destination over" keeps what is painted and lets the colour show through the rest, by alpha.
-    QPainter p(&picture.image());
-    p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-    p.fillRect(picture.rect(), QColor::fromRgb(background | 0xff000000u));
+    // "Destination over" keeps what is painted and lets the colour show through the rest, by alpha: the sum
+    // QPainter's DestinationOver fill makes, without a painter per piece. Most pixels are opaque or empty.
+    const quint32 color = background | 0xff000000u;
+    for (int y = 0; y < picture.height(); ++y) {
+        quint32* row = picture.scanLine(y);
+        for (int x = 0, n = picture.width(); x < n; ++x) {
+            const quint32 d = row[x];
+            const quint32 open = ~d >> 24;
+            if (open == 0) continue;
+            row[x] = d + (open == 255 ? color : byteMul(color, open));
+        }
+    }
 }
 
 void composeOver(Bitmap& picture, QPoint at, const Bitmap& background, quint32 fallback) {

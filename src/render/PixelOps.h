@@ -2,6 +2,8 @@
 
 #include <QPoint>
 
+#include <vector>
+
 #include "Bitmap.h"
 #include "FramePicture.h"
 #include "core/Rect.h"
@@ -27,6 +29,12 @@ Region bitmapToRegion(const Bitmap& bitmap, Rect rect, quint32 color, quint8 tol
 Region coverageToRegion(const Bitmap& bitmap, Rect rect, QPoint offset = QPoint());
 // The same for a picture in pieces, within `clip` (image coordinates).
 Region coverageToRegion(const FramePicture& picture, const QRect& clip);
+// A run of painted pixels in one row; right is exclusive.
+struct CoveredRun {
+    int y, left, right;
+};
+// Adds the runs of painted pixels of `pixels`, whose pixel (0, 0) lies at `at`, row by row, left to right.
+void appendCoveredRuns(const Bitmap& pixels, QPoint at, std::vector<CoveredRun>& out);
 
 // Lays a premultiplied picture over an opaque background colour (ARGB), pixel by pixel, in place.
 void composeOver(Bitmap& picture, quint32 background);

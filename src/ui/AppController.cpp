@@ -399,9 +399,8 @@ void AppController::renderFrame() {
     m_state.roundAngles();
     if (!placeOnDesktop()) return;
     composePicture(showsVeil());
-    // The picture first, then the outline that reveals it, so no stale pixel shows for a moment.
-    showPicture();
-    m_window->setShape(m_renderer.outline());
+    FramePicture picture = m_renderer.picture(m_scene);
+    m_window->showFrame(picture, m_renderer.outline());
 
     m_state.needsFrame = false;
     m_state.storeTo(*m_options);
@@ -502,11 +501,9 @@ void AppController::blit() {
 }
 
 void AppController::showPicture() {
-    // The window's last picture comes back for the next frame to paint into.
-    FramePicture picture;
-    m_renderer.takePicture(m_scene, picture);
+    FramePicture picture = m_renderer.picture(m_scene);
     m_window->showFrame(picture);
-    m_renderer.takePicture(m_scene, picture);
+    // The window's last picture goes here, so the compositor may paint into what only it still held.
 }
 
 void AppController::captureBackdrop(const QRect& area) {

@@ -114,12 +114,12 @@ void InstrumentWindow::followHint() {
 
 void InstrumentWindow::showOverDesktop(const QRect& desktop) {
     followDesktop(desktop);
-    platform().setWindowShape(this, m_placement.toWindow(m_shape));
+    platform().setWindowShape(this, m_placement.toWindow(m_shape), Uncovered::Exposed);
     platform().prepareToolWindow(this);
     show();
     // Showing can re-create the native window; these land on whichever window is live now.
     followPlacement(desktop.topLeft());
-    platform().setWindowShape(this, m_placement.toWindow(m_shape));
+    platform().setWindowShape(this, m_placement.toWindow(m_shape), Uncovered::Exposed);
     platform().prepareToolWindow(this);
     // A program just started (or brought back, or asked for again) is the one the user is working with.
     raise();
@@ -138,21 +138,43 @@ void InstrumentWindow::followPlacement(QPoint desktopOrigin) {
     const WindowPlacement now(desktopOrigin, platform().windowOrigin(this));
     if (now == m_placement) return;
     m_placement = now;
-    platform().setWindowShape(this, m_placement.toWindow(m_shape));
+    platform().setWindowShape(this, m_placement.toWindow(m_shape), Uncovered::Exposed);
     put(QRegion(rect()));
 }
 
 void InstrumentWindow::setShape(const Region& outline) {
     m_shape = outline;
-    platform().setWindowShape(this, m_placement.toWindow(m_shape));
+    m_shapeFitsFrame = false;
+    platform().setWindowShape(this, m_placement.toWindow(m_shape), Uncovered::Exposed);
+}
+
+void InstrumentWindow::showFrame(FramePicture& picture, const Region& outline) {
+    // Where the shown outline is that of the shown picture, what the new outline uncovers lies in pieces
+    // that changed, which are put right after; kept pieces have the same outline as before.
+    const Uncovered uncovered = m_shapeFitsFrame ? Uncovered::PaintedNext : Uncovered::Exposed;
+    m_shape = outline;
+    platform().setWindowShape(this, m_placement.toWindow(m_shape), uncovered);
+    showFrame(picture);
+    m_shapeFitsFrame = true;
 }
 
 void InstrumentWindow::showFrame(FramePicture& picture) {
     std::swap(m_frame, picture);
     m_frameRect = m_frame.boundingRect();
-    // What lies outside the pieces shows nothing: the outline that follows cuts it away.
-    for (const FramePicture::Piece& p : m_frame.pieces())
+    // A piece with the very pixels shown before in the same place is on screen already, wherever the outline
+    // shows it; uncovered parts come back through paint events. What lies outside the pieces shows nothing:
+    // the outline that follows cuts it away. Both pictures run band by band, left to right.
+    const auto& before = picture.pieces();
+    size_t j = 0;
+    for (const FramePicture::Piece& p : m_frame.pieces()) {
+        while (j < before.size() && (before[j].rect.top() < p.rect.top() ||
+                                     (before[j].rect.top() == p.rect.top() && before[j].rect.left() < p.rect.left())))
+            ++j;
+        if (j < before.size() && before[j].rect == p.rect &&
+            before[j].pixels.image().cacheKey() == p.pixels.image().cacheKey())
+            continue;
         platform().putImage(this, p.pixels.image(), p.pixels.rect(), m_placement.toWindow(p.rect.topLeft()));
+    }
 }
 
 void InstrumentWindow::updateFrame(const QImage& part, QPoint at) {
@@ -162,17 +184,37 @@ void InstrumentWindow::updateFrame(const QImage& part, QPoint at) {
 }
 
 void InstrumentWindow::put(const QRegion& windowArea) {
-    // One request per piece for its part of the area: the X server clips it to the outline. The area's
-    // rectangles run in bands top to bottom, so each piece looks only at the bands across its rows.
+    // Rectangles of a piece's part of the area go together into one request while that sends few pixels more
+    // than they hold: the X server clips what it is sent to the outline. A whole piece uncovered goes in one
+    // request, the thin strip a turning slide uncovers in a few small ones. The area's rectangles run in bands
+    // top to bottom, so each piece looks only at the bands across its rows.
+    constexpr qint64 SlackPixels = 2048;
     const QRegion area = windowArea.translated(m_placement.fromWindow(QPoint(0, 0)));
     for (const FramePicture::Piece& p : m_frame.pieces()) {
+        QRect group;
+        qint64 groupPixels = 0;
+        const auto send = [&] {
+            if (!group.isEmpty())
+                platform().putImage(this, p.pixels.image(), group.translated(-p.rect.topLeft()),
+                                    m_placement.toWindow(group.topLeft()));
+        };
         auto r = std::lower_bound(area.begin(), area.end(), p.rect.top(),
                                   [](const QRect& a, int top) { return a.bottom() < top; });
-        QRect part;
-        for (; r != area.end() && r->top() <= p.rect.bottom(); ++r) part |= r->intersected(p.rect);
-        if (part.isEmpty()) continue;
-        platform().putImage(this, p.pixels.image(), part.translated(-p.rect.topLeft()),
-                            m_placement.toWindow(part.topLeft()));
+        for (; r != area.end() && r->top() <= p.rect.bottom(); ++r) {
+            const QRect part = r->intersected(p.rect);
+            if (part.isEmpty()) continue;
+            const qint64 pixels = qint64(part.width()) * part.height();
+            const QRect joined = group | part;
+            if (!group.isEmpty() && qint64(joined.width()) * joined.height() > groupPixels + pixels + SlackPixels) {
+                send();
+                group = part;
+                groupPixels = pixels;
+            } else {
+                group = joined;
+                groupPixels += pixels;
+            }
+        }
+        send();
     }
 }
 

@@ -37,6 +37,8 @@ public:
 
     // Shows `picture`, whose pieces lie in desktop coordinates, and hands back the picture shown before.
     void showFrame(FramePicture& picture);
+    // The same with the picture's outline: the window's shape first, then what changed.
+    void showFrame(FramePicture& picture, const Region& outline);
     // Lays `part` into the shown picture at `at` and shows it.
     void updateFrame(const QImage& part, QPoint at);
     const FramePicture& frame() const { return m_frame; }
@@ -75,5 +77,6 @@ private:
     WindowPlacement m_placement;
     Region m_shape;
     FramePicture m_frame;
+    bool m_shapeFitsFrame = false; // the shape sent is the outline of m_frame
     QRect m_frameRect;
 };

@@ -24,7 +24,7 @@ void LoupeWindow::showPicture(QImage picture, const QRect& screenRect, const Reg
     m_picture = std::move(picture);
     if (shape != m_shape || !isVisible()) {
         m_shape = shape;
-        platform().setWindowShape(this, m_shape);
+        platform().setWindowShape(this, m_shape, Uncovered::Exposed);
     }
     if (!isVisible()) {
         // Shaped and click-through before it maps, so no square of it ever shows or takes a click.

@@ -3,7 +3,10 @@
 #include "core/Region.h"
 #include "platform/Platform.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QImage>
+#include <QPaintEvent>
 #include <QSet>
 #include <QWidget>
 
@@ -34,6 +37,13 @@ public:
     int shapesSent = 0;
     QList<QRect> putAreas; // window coordinates
     qint64 pixelsPut = 0;
+    // With keepsScreens, what each window shows, as an X server keeps it: puts land inside the window's shape,
+    // and a new shape leaves what it uncovers stale; for Uncovered::Exposed the window gets a paint event of
+    // their bounding rectangle when deliverExposures() is called.
+    bool keepsScreens = false;
+    QHash<const QWidget*, QImage> screens;
+    QHash<QWidget*, QRect> exposures;
+    static constexpr quint32 Stale = 0xffde0badu;
     int prepared = 0;
     int overlays = 0;
     // Where windows really are, when a test says so; else where Qt has them.
@@ -84,10 +94,39 @@ public:
     QPoint windowOrigin(QWidget* w) override { return windowOrigins.value(w, w->geometry().topLeft()); }
     void setStayOnTop(QWidget* w, bool top) override { onTop[w] = top; }
     void stackUnderActiveWindow(QWidget*) override { ++stackedUnder; }
-    void setWindowShape(QWidget* w, const Region& r) override {
+    void setWindowShape(QWidget* w, const Region& r, Uncovered uncovered) override {
         if (shapes.contains(w) && shapes[w] == r) return;
+        if (keepsScreens) {
+            QImage& canvas = screenOf(w);
+            const Region before = shapes.value(w);
+            QRect bound;
+            for (const QRect& rect : r.rects())
+                for (int y = rect.top(); y <= rect.bottom(); ++y)
+                    for (int x = rect.left(); x <= rect.right(); ++x)
+                        if (!before.contains(x, y) && canvas.rect().contains(x, y)) {
+                            canvas.setPixel(x, y, Stale);
+                            bound |= QRect(x, y, 1, 1);
+                        }
+            if (uncovered == Uncovered::Exposed && !bound.isEmpty()) exposures[w] |= bound;
+        }
         shapes[w] = r;
         ++shapesSent;
+    }
+    void deliverExposures() {
+        const auto pending = exposures;
+        exposures.clear();
+        for (auto it = pending.begin(); it != pending.end(); ++it) {
+            QPaintEvent event{QRegion(it.value())};
+            QCoreApplication::sendEvent(it.key(), &event);
+        }
+    }
+    QImage& screenOf(const QWidget* w) { // window coordinates: the window lies over the whole desktop
+        QImage& canvas = screens[w];
+        if (canvas.isNull()) {
+            canvas = QImage(desktop.size(), QImage::Format_ARGB32);
+            canvas.fill(Stale);
+        }
+        return canvas;
     }
     void setClickThrough(QWidget* w, bool through) override {
         if (through)
@@ -101,9 +140,18 @@ public:
         onShortcut = std::move(onPress);
         return true;
     }
-    void putImage(QWidget*, const QImage&, const QRect& source, QPoint at) override {
+    void putImage(QWidget* w, const QImage& image, const QRect& source, QPoint at) override {
         putAreas.append(QRect(at, source.size()));
         pixelsPut += qint64(source.width()) * source.height();
+        if (!keepsScreens) return;
+        QImage& canvas = screenOf(w);
+        const Region shape = shapes.value(w);
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x) {
+                const QPoint to = at + QPoint(x, y);
+                if (shape.contains(to.x(), to.y()) && canvas.rect().contains(to))
+                    canvas.setPixel(to, image.pixel(source.topLeft() + QPoint(x, y)));
+            }
     }
     bool isForeground(const QWidget*) override { return foreground; }
     bool hasSystemTray() override { return systemTray; }

@@ -4,6 +4,7 @@
 #include "FakePlatform.h"
 #include "Scratch.h"
 #include "render/PixelOps.h"
+#include "render/RotatedLayer.h"
 #include "ui/AppController.h"
 #include "ui/InstrumentWindow.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,6 +84,25 @@ std::string describe(const Scene& s) {
            " at " + std::to_string(s.x) + "," + std::to_string(s.y) + (s.veiled ? " veiled" : "");
 }
 
+// The program on the shipped skin in `skinFolder` (below the app folder) at `quality`, started.
+std::unique_ptr<AppController> startWithSkin(const Scratch& dir, const char* skinFolder, int quality) {
+    QDir().mkpath(dir.path("default"));
+    for (const QString& f : QDir(QStringLiteral(TARVEL_APP_DIR "/default")).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(TARVEL_APP_DIR "/default/") + f, dir.path("default/" + f));
+    QFile::copy(QStringLiteral(TARVEL_APP_DIR "/Tarvel.ini"), dir.path("Tarvel.ini"));
+    const QString skinIni = QDir(QStringLiteral(TARVEL_APP_DIR "/") + skinFolder).entryList({"*.ini"}).value(0);
+    QFile ini(dir.path("Tarvel.ini"));
+    EXPECT_TRUE(ini.open(QIODevice::Append));
+    ini.write(QString("[Options]\r\nFirstTime=0\r\nQuality=%1\r\nskinPath=%2\r\n")
+                  .arg(quality)
+                  .arg(QStringLiteral(TARVEL_APP_DIR "/") + skinFolder + "/" + skinIni)
+                  .toUtf8());
+    ini.close();
+    auto app = std::make_unique<AppController>(dir.folder(), dir.path("Tarvel.ini"), false);
+    app->start();
+    return app;
+}
+
 } // namespace
 
 TEST(FramePath, PictureAndOutlineAreThoseOfTheFullBoxComposition) {
@@ -103,21 +124,8 @@ TEST(FramePath, PictureAndOutlineAreThoseOfTheFullBoxComposition) {
         fake->screen = patternedDesktop(fake->desktop.size());
         fake->foreground = !s.veiled;
         Scratch dir;
-        QDir().mkpath(dir.path("default"));
-        for (const QString& f : QDir(QStringLiteral(TARVEL_APP_DIR "/default")).entryList(QDir::Files))
-            QFile::copy(QStringLiteral(TARVEL_APP_DIR "/default/") + f, dir.path("default/" + f));
-        QFile::copy(QStringLiteral(TARVEL_APP_DIR "/Tarvel.ini"), dir.path("Tarvel.ini"));
-        const QString skinIni = QDir(QStringLiteral(TARVEL_APP_DIR "/") + s.skin).entryList({"*.ini"}).value(0);
-        QFile ini(dir.path("Tarvel.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::Append));
-        ini.write(QString("[Options]\r\nFirstTime=0\r\nQuality=%1\r\nskinPath=%2\r\n")
-                      .arg(s.quality)
-                      .arg(QStringLiteral(TARVEL_APP_DIR "/") + s.skin + "/" + skinIni)
-                      .toUtf8());
-        ini.close();
-
-        AppController app(dir.folder(), dir.path("Tarvel.ini"), false);
-        app.start();
+        std::unique_ptr<AppController> started = startWithSkin(dir, s.skin, s.quality);
+        AppController& app = *started;
         ASSERT_TRUE(fake->messages.isEmpty()) << fake->messages.join("|").toStdString();
         InstrumentState& st = app.state();
         st.angleA = s.angleA;
@@ -126,35 +134,114 @@ TEST(FramePath, PictureAndOutlineAreThoseOfTheFullBoxComposition) {
         st.lengthB = s.lengthB;
         st.baseX = s.x;
         st.baseY = s.y;
-        // Two frames: the second one moves a little, so pieces are reused from the first.
-        for (int step = 0; step < 2; ++step) {
-            st.angleA += float(step) * 0.7f;
+        // Frames that change a little, so each keeps most pieces of the one before: one slide turns, then the
+        // other, then the veil comes or goes.
+        const auto check = [&](const std::string& what) {
+            const bool veiled = !fake->foreground;
+            const Reference ref = fullBoxComposition(app, veiled);
+            const Region& outline = fake->shapes[&app.window()];
+            ASSERT_FALSE(outline.isEmpty()) << what;
+            EXPECT_EQ(outline, ref.outline) << what;
+            // Qt's rasterizer steps along a turned picture's edges from the first row it is given, so a smoothed
+            // edge painted piece by piece can come out one step off now and then (two once laid over the desktop
+            // and veiled), on a few pixels. The outline is exact.
+            const FramePicture& shown = app.window().frame();
+            int off = 0, pixels = 0;
+            for (const QRect& r : ref.outline.rects())
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x) {
+                        ++pixels;
+                        const quint32 got = shown.pixel(x, y), want = ref.picture.pixel(x - ref.at.x(), y - ref.at.y());
+                        if (got == want) continue;
+                        ++off;
+                        ASSERT_TRUE(within(got, want, 2))
+                            << what << ": pixel " << x << "," << y << " is " << std::hex << got << ", not " << want;
+                    }
+            EXPECT_LE(off, pixels / 200) << what << ": " << off << " of " << pixels;
+            // The pieces hold little more than the instrument: far less than its box where the slides are long.
+            EXPECT_LE(shown.pixelCount(), qint64(app.renderer().box().width()) * app.renderer().box().height()) << what;
+        };
+        const std::function<void()> steps[] = {
+            [] {},
+            [&] { st.angleA += 0.7f; },
+            [&] { st.angleB -= 0.4f; },
+            [&] { fake->foreground = !fake->foreground; },
+        };
+        for (size_t step = 0; step < std::size(steps); ++step) {
+            steps[step]();
             st.needsFrame = true;
             app.onIdle();
             ASSERT_FALSE(st.needsFrame) << describe(s);
+            if (step > 0) check(describe(s) + ", step " + std::to_string(step));
         }
-        const Reference ref = fullBoxComposition(app, s.veiled);
-        const Region& outline = fake->shapes[&app.window()];
-        ASSERT_FALSE(outline.isEmpty()) << describe(s);
-        EXPECT_EQ(outline, ref.outline) << describe(s);
-        // Qt's rasterizer steps along a turned picture's edges from the first row it is given, so a smoothed edge
-        // painted piece by piece can come out one step off now and then (two once laid over the desktop and
-        // veiled), on a few pixels. The outline is exact.
-        const FramePicture& shown = app.window().frame();
-        int off = 0, pixels = 0;
-        for (const QRect& r : ref.outline.rects())
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x) {
-                    ++pixels;
-                    const quint32 got = shown.pixel(x, y), want = ref.picture.pixel(x - ref.at.x(), y - ref.at.y());
-                    if (got == want) continue;
-                    ++off;
-                    ASSERT_TRUE(within(got, want, 2))
-                        << describe(s) << ": pixel " << x << "," << y << " is " << std::hex << got << ", not " << want;
-                }
-        EXPECT_LE(off, pixels / 200) << describe(s) << ": " << off << " of " << pixels;
-        // The pieces hold little more than the instrument: far less than its box where the slides are long.
-        EXPECT_LE(shown.pixelCount(), qint64(app.renderer().box().width()) * app.renderer().box().height())
-            << describe(s);
+    }
+}
+
+// The window sends only pieces that changed and, where the shape it sends is that of the picture it shows, lets
+// no paint event follow: the screen must still show every frame whole.
+TEST(FramePath, TheScreenShowsEachFrameThoughOnlyWhatChangedIsSent) {
+    for (int quality : {1, 3}) {
+        ScopedFakePlatform fake;
+        fake->screen = patternedDesktop(fake->desktop.size());
+        fake->keepsScreens = true;
+        Scratch dir;
+        std::unique_ptr<AppController> started = startWithSkin(dir, "default", quality);
+        AppController& app = *started;
+        InstrumentWindow& window = app.window();
+        InstrumentState& st = app.state();
+        st.angleA = 20;
+        st.angleB = 75;
+        st.lengthA = st.lengthB = 900;
+        st.baseX = 300;
+        st.baseY = 200;
+        RotatedLayer* over = nullptr;
+        for (ButtonId b : allButtons())
+            if ((over = app.scene().button(b, Look::Over))) break;
+        ASSERT_NE(over, nullptr);
+        struct Step {
+            const char* what;
+            std::function<void()> change;
+            bool frame; // a new frame, or only a look
+        };
+        const Step steps[] = {
+            {"first frame", [] {}, true},
+            {"slide A turns", [&] { st.angleA += 0.7f; }, true},
+            {"slide B turns and grows", [&] { st.angleB -= 0.4f, st.lengthB += 40; }, true},
+            {"a button lights up", [&] { over->setVisible(true); }, false},
+            {"slide A turns beside it", [&] { st.angleA += 1.3f; }, true},
+            {"the button goes out", [&] { over->setVisible(false); }, false},
+            {"another window is active", [&] { fake->foreground = false; }, true},
+            {"the instrument is active again", [&] { fake->foreground = true; }, true},
+            {"a window in front goes away",
+             [&] {
+                 QPainter(&fake->screenOf(&window))
+                     .fillRect(QRect(250, 150, 300, 200), QColor::fromRgb(FakePlatform::Stale));
+                 fake->exposures[&window] |= QRect(250, 150, 300, 200);
+             },
+             false},
+            {"the outline was taken away", [&] { window.setShape(Region()); }, true},
+            {"the instrument moves", [&] { st.baseX += 3, st.baseY -= 2; }, true},
+        };
+        for (const Step& step : steps) {
+            const std::string what = "quality " + std::to_string(quality) + ": " + step.what;
+            step.change();
+            if (step.frame) st.needsFrame = true;
+            st.needsBlit = true;
+            fake->pixelsPut = 0;
+            app.onIdle();
+            fake->deliverExposures();
+            const QImage& screen = fake->screenOf(&window);
+            const Region& outline = fake->shapes[&window];
+            ASSERT_FALSE(outline.isEmpty()) << what;
+            for (const QRect& r : outline.rects())
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        ASSERT_EQ(quint32(screen.pixel(x, y)), window.frame().pixel(x, y) | 0xff000000u)
+                            << what << ": pixel " << x << "," << y;
+            // A slide that turns sends its own pieces, not the other slide's.
+            if (std::string(step.what) == "slide A turns") {
+                EXPECT_LT(fake->pixelsPut, window.frame().pixelCount() * 3 / 4) << what;
+            }
+        }
     }
 }

@@ -5,10 +5,12 @@
 #include "render/VeilLayer.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -234,6 +236,105 @@ TEST_F(CompositorTest, PictureCoversTheVisibleDecidingLayersClippedToTheImage) {
         EXPECT_EQ(p.pixels.height(), p.rect.height());
     }
     EXPECT_EQ(at(0, 199), tag(5, 4));
+}
+
+TEST_F(CompositorTest, PiecesWhoseLayersStayTheSameKeepTheirPixels) {
+    RotatedLayer& moving = placed(layers, {10, 10});
+    RotatedLayer& still = placed(layers, {200, 150});
+    image.setBackground(0);
+    const auto pieceAt = [&](QPoint p) -> const FramePicture::Piece* {
+        for (const FramePicture::Piece& piece : image.picture().pieces())
+            if (piece.rect.contains(p)) return &piece;
+        return nullptr;
+    };
+    const auto keyAt = [&](QPoint p) { return pieceAt(p) ? pieceAt(p)->pixels.image().cacheKey() : 0; };
+    // The same frame painted the straightforward way: every layer afresh into a compositor of its own.
+    const auto expectFresh = [&](const char* step) {
+        Compositor fresh;
+        fresh.setSize(image.size());
+        fresh.setBackground(0);
+        for (const auto& l : layers) {
+            auto& copy = fresh.layers().add<RotatedLayer>();
+            const auto& from = static_cast<const RotatedLayer&>(*l);
+            copy.bitmap() = from.bitmap();
+            copy.setPosition(from.position());
+            copy.setAngle(from.angle());
+            copy.setPivot(from.pivot());
+            copy.setVisible(from.isVisible());
+        }
+        fresh.repaint();
+        ASSERT_EQ(image.picture().pieces().size(), fresh.picture().pieces().size()) << step;
+        for (size_t i = 0; i < fresh.picture().pieces().size(); ++i) {
+            const FramePicture::Piece& want = fresh.picture().pieces()[i];
+            ASSERT_EQ(image.picture().pieces()[i].rect, want.rect) << step;
+            EXPECT_EQ(image.picture().pieces()[i].pixels.image(), want.pixels.image()) << step << ", piece " << i;
+        }
+        EXPECT_EQ(image.coveredRegion(QRect(0, 0, 300, 200)), fresh.coveredRegion(QRect(0, 0, 300, 200))) << step;
+    };
+    image.repaint();
+    expectFresh("first");
+    const qint64 stillKey = keyAt({205, 155}), movingKey = keyAt({15, 15});
+    ASSERT_NE(stillKey, 0);
+    image.setTag(size_t(pieceAt({205, 155}) - image.picture().pieces().data()), 7);
+
+    moving.setPosition({12, 11});
+    image.repaint();
+    expectFresh("moved");
+    EXPECT_EQ(keyAt({205, 155}), stillKey);
+    EXPECT_EQ(image.tag(size_t(pieceAt({205, 155}) - image.picture().pieces().data())), 7u);
+    EXPECT_NE(keyAt({15, 15}), movingKey);
+
+    // Whatever decides the pixels counts: a pixel of the picture, how it is drawn, whether it shows.
+    const std::function<void()> changes[] = {
+        [&] { still.bitmap().setPixel(3, 3, 0xff102030u); },
+        [&] { still.bitmap().drawMode = DrawMode::Blend; },
+        [&] { still.bitmap().masterAlpha = 128; },
+        [&] { still.bitmap().filter = Filter::Linear; },
+        [&] { still.setAngle(0.5f); },
+    };
+    for (const auto& change : changes) {
+        const qint64 before = keyAt({205, 155});
+        change();
+        image.repaint();
+        expectFresh("changed");
+        EXPECT_NE(keyAt({205, 155}), before);
+    }
+    still.setVisible(false);
+    image.repaint();
+    EXPECT_EQ(pieceAt({205, 155}), nullptr);
+
+    // A piece painted again on request gets pixels of its own, which nobody else holds.
+    const size_t first = 0;
+    const FramePicture shown = image.picture();
+    image.setTag(first, 3);
+    image.repaintPiece(first);
+    EXPECT_EQ(image.tag(first), 0u);
+    EXPECT_NE(image.picture().pieces()[first].pixels.image().cacheKey(),
+              shown.pieces()[first].pixels.image().cacheKey());
+    EXPECT_EQ(image.picture().pieces()[first].pixels.image(), shown.pieces()[first].pixels.image());
+}
+
+TEST(RegionMasks, ComposeOverTheBleedIsQtsDestinationOver) {
+    // Every coverage a premultiplied pixel can have, over two colours.
+    for (quint32 bleed : {0xff336699u, 0xffffffffu}) {
+        Bitmap ours(QImage::Format_ARGB32_Premultiplied);
+        ours.setSize(256, 3);
+        for (int a = 0; a < 256; ++a) {
+            ours.setPixel(a, 0, qPremultiply(qRgba(200, 100, 50, a)));
+            ours.setPixel(a, 1, qPremultiply(qRgba(255, 255, 255, a)));
+            ours.setPixel(a, 2, qPremultiply(qRgba(0, 0, 0, a)));
+        }
+        QImage qts = ours.image().copy();
+        {
+            QPainter p(&qts);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+            p.fillRect(qts.rect(), QColor::fromRgb(bleed));
+        }
+        composeOver(ours, bleed);
+        for (int y = 0; y < 3; ++y)
+            for (int a = 0; a < 256; ++a)
+                ASSERT_EQ(ours.pixel(a, y), quint32(qts.pixel(a, y))) << "alpha " << a << " row " << y;
+    }
 }
 
 TEST(RegionMasks, BitmapToRegionCollectsRunsOutsideTheKey) {
