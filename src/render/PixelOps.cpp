@@ -161,29 +161,76 @@ inline quint32 byteMul(quint32 x, quint32 a) {
 
 } // namespace
 
+namespace {
+
+// Lays pixel d over opaque b; false, with d left, when b is not opaque.
+inline bool layOver(quint32& d, quint32 b) {
+    const quint32 open = ~d >> 24;
+    if (open == 0) return true;
+    if (b >> 24 != 255) return false;
+    d += open == 255 ? b : byteMul(b, open);
+    return true;
+}
+
+// Lays `n` pixels of a row over `under` (as many pixels), or over `color` where that is null; tells whether
+// every pixel that needed a background found an opaque one.
+bool layRowOver(quint32* row, int n, const quint32* under, quint32 color) {
+    bool all = true;
+    int x = 0;
+#ifdef __SSE2__
+    // Most pixels are opaque or empty: four at a time.
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u)), fill = _mm_set1_epi32(int(color));
+    for (; x + 4 <= n; x += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i a = _mm_and_si128(d, alpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xffff) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xffff) {
+            const __m128i b = under ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x)) : fill;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(b, alpha), alpha)) == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi32(d, b));
+                continue;
+            }
+        }
+        for (int k = x; k < x + 4; ++k) all &= layOver(row[k], under ? under[k] : color);
+    }
+#endif
+    for (; x < n; ++x) all &= layOver(row[x], under ? under[x] : color);
+    return all;
+}
+
+} // namespace
+
 void composeOver(Bitmap& picture, quint32 background) {
     if (picture.isEmpty()) return;
     // "Destination over" keeps what is painted and lets the colour show through the rest, by alpha: the sum
-    // QPainter's DestinationOver fill makes, without a painter per piece. Most pixels are opaque or empty.
-    const quint32 color = background | 0xff000000u;
-    for (int y = 0; y < picture.height(); ++y) {
-        quint32* row = picture.scanLine(y);
-        for (int x = 0, n = picture.width(); x < n; ++x) {
-            const quint32 d = row[x];
-            const quint32 open = ~d >> 24;
-            if (open == 0) continue;
-            row[x] = d + (open == 255 ? color : byteMul(color, open));
-        }
-    }
+    // QPainter's DestinationOver fill makes, without a painter per piece.
+    for (int y = 0; y < picture.height(); ++y)
+        layRowOver(picture.scanLine(y), picture.width(), nullptr, background | 0xff000000u);
 }
 
 void composeOver(Bitmap& picture, QPoint at, const Bitmap& background, quint32 fallback) {
     if (picture.isEmpty()) return;
+    // As QPainter lays the background under it and then the fallback colour where the background has no
+    // pixels, for an opaque background (a desktop seen); other pixels of it go through QPainter.
+    const quint32 color = fallback | 0xff000000u;
+    const QRect inside = background.rect().translated(-at).intersected(picture.rect());
+    bool opaque = true;
+    for (int y = 0; y < picture.height(); ++y) {
+        quint32* row = picture.scanLine(y);
+        if (y < inside.top() || y > inside.bottom()) {
+            layRowOver(row, picture.width(), nullptr, color);
+            continue;
+        }
+        const quint32* under = background.scanLine(y + at.y()) + (inside.left() + at.x());
+        layRowOver(row, inside.left(), nullptr, color);
+        opaque &= layRowOver(row + inside.left(), inside.width(), under, color);
+        layRowOver(row + inside.right() + 1, picture.width() - inside.right() - 1, nullptr, color);
+    }
+    if (opaque) return;
     QPainter p(&picture.image());
     p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
     p.drawImage(-at, background.image());
-    // Where the background has no pixels, the fallback colour (drawn last, it only fills what is still open).
-    p.fillRect(picture.rect(), QColor::fromRgb(fallback | 0xff000000u));
+    p.fillRect(picture.rect(), QColor::fromRgb(color));
 }
 
 bool maskBitmap(Bitmap& target, const Bitmap& mask, quint32 color, bool clearWhereDifferent, bool compareColorOnly) {

@@ -314,27 +314,44 @@ TEST_F(CompositorTest, PiecesWhoseLayersStayTheSameKeepTheirPixels) {
     EXPECT_EQ(image.picture().pieces()[first].pixels.image(), shown.pieces()[first].pixels.image());
 }
 
-TEST(RegionMasks, ComposeOverTheBleedIsQtsDestinationOver) {
-    // Every coverage a premultiplied pixel can have, over two colours.
-    for (quint32 bleed : {0xff336699u, 0xffffffffu}) {
-        Bitmap ours(QImage::Format_ARGB32_Premultiplied);
-        ours.setSize(256, 3);
+TEST(RegionMasks, ComposeOverIsQtsDestinationOver) {
+    // Every coverage a premultiplied pixel can have, over a colour, or over a desktop seen that covers only
+    // part of the picture (the colour elsewhere) and may hold a translucent pixel.
+    const auto picture = [] {
+        Bitmap b(QImage::Format_ARGB32_Premultiplied);
+        b.setSize(256, 3);
         for (int a = 0; a < 256; ++a) {
-            ours.setPixel(a, 0, qPremultiply(qRgba(200, 100, 50, a)));
-            ours.setPixel(a, 1, qPremultiply(qRgba(255, 255, 255, a)));
-            ours.setPixel(a, 2, qPremultiply(qRgba(0, 0, 0, a)));
+            b.setPixel(a, 0, qPremultiply(qRgba(200, 100, 50, a)));
+            b.setPixel(a, 1, qPremultiply(qRgba(255, 255, 255, a)));
+            b.setPixel(a, 2, qPremultiply(qRgba(0, 0, 0, a)));
         }
-        QImage qts = ours.image().copy();
-        {
-            QPainter p(&qts);
-            p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-            p.fillRect(qts.rect(), QColor::fromRgb(bleed));
+        return b;
+    };
+    Bitmap desktop;
+    desktop.setSize(200, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 200; ++x) desktop.setPixel(x, y, qRgb(x, 255 - x, 90 * y));
+    Bitmap seenThrough = desktop;
+    seenThrough.setPixel(100, 1, qRgba(10, 20, 30, 128)); // under the picture's pixel (70, 0)
+    const QPoint at(-30, 1);                              // the picture's pixel (0, 0) in the desktop's coordinates
+    for (quint32 bleed : {0xff336699u, 0xffffffffu})
+        for (const Bitmap* under : std::initializer_list<const Bitmap*>{nullptr, &desktop, &seenThrough}) {
+            Bitmap ours = picture();
+            QImage qts = ours.image().copy();
+            {
+                QPainter p(&qts);
+                p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+                if (under) p.drawImage(-at, under->image());
+                p.fillRect(qts.rect(), QColor::fromRgb(bleed));
+            }
+            if (under)
+                composeOver(ours, at, *under, bleed);
+            else
+                composeOver(ours, bleed);
+            for (int y = 0; y < 3; ++y)
+                for (int a = 0; a < 256; ++a)
+                    ASSERT_EQ(ours.pixel(a, y), quint32(qts.pixel(a, y))) << "alpha " << a << " row " << y;
         }
-        composeOver(ours, bleed);
-        for (int y = 0; y < 3; ++y)
-            for (int a = 0; a < 256; ++a)
-                ASSERT_EQ(ours.pixel(a, y), quint32(qts.pixel(a, y))) << "alpha " << a << " row " << y;
-    }
 }
 
 TEST(RegionMasks, BitmapToRegionCollectsRunsOutsideTheKey) {
