@@ -14,6 +14,12 @@ Platform& platform() {
     return *g_platform;
 }
 
+QList<QImage> Platform::grabScreens(const QList<QRect>& screenRects) {
+    QList<QImage> out;
+    for (const QRect& r : screenRects) out.append(grabScreen(r));
+    return out;
+}
+
 void setPlatform(Platform* instance) {
     g_platform = instance;
 }

@@ -55,6 +55,8 @@ public:
     virtual QSize primaryScreenSize() = 0;
     // A picture of what the screen shows in the given screen rectangle, opaque ARGB32.
     virtual QImage grabScreen(const QRect& screenRect) = 0;
+    // The same for several rectangles, in order; in one exchange with the window system where it can.
+    virtual QList<QImage> grabScreens(const QList<QRect>& screenRects);
 
     // Modal message box; tests record the text instead of blocking.
     virtual void messageBox(const QString& text, const QString& caption, MessageIcon icon) = 0;

@@ -217,6 +217,62 @@ QImage QtPlatform::grabScreen(const QRect& screenRect) {
     return out;
 }
 
+QList<QImage> QtPlatform::grabScreens(const QList<QRect>& screenRects) {
+    xcb_connection_t* c = xcbConnection();
+    if (!c) return Platform::grabScreens(screenRects);
+    // Pixels as the X server keeps them mostly: 32 bits each, lowest byte first, for a depth of 24 or 32.
+    // Anything else goes through Qt, a rectangle at a time.
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_window_t root = rootOf(c);
+    uint8_t depth = 0;
+    for (auto it = xcb_setup_roots_iterator(setup); it.rem; xcb_screen_next(&it))
+        if (it.data->root == root) depth = it.data->root_depth;
+    bool plain = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == depth) plain = it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
+    if (!plain || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || (depth != 24 && depth != 32))
+        return Platform::grabScreens(screenRects);
+
+    // Every request first, then the replies: one wait for all of them. Parts off every monitor stay black.
+    struct Part {
+        int image;
+        QRect rect;
+        xcb_get_image_cookie_t cookie;
+    };
+    std::vector<Part> parts;
+    QList<QImage> out;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QRect& r : screenRects) {
+        QImage img(r.size(), QImage::Format_ARGB32);
+        img.fill(0xff000000u);
+        out.append(img);
+        for (QScreen* s : screens) {
+            const QRect part = s->geometry().intersected(r);
+            if (part.isEmpty()) continue;
+            parts.push_back(Part{int(out.size()) - 1, part,
+                                 xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(part.x()), int16_t(part.y()),
+                                               uint16_t(part.width()), uint16_t(part.height()), ~0u)});
+        }
+    }
+    for (const Part& p : parts) {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(c, p.cookie, nullptr);
+        if (!reply) continue;
+        const auto* src = reinterpret_cast<const quint32*>(xcb_get_image_data(reply));
+        const size_t needed = size_t(p.rect.width()) * size_t(p.rect.height()) * 4;
+        if (size_t(xcb_get_image_data_length(reply)) >= needed) {
+            QImage& img = out[p.image];
+            const QPoint at = p.rect.topLeft() - screenRects[p.image].topLeft();
+            for (int y = 0; y < p.rect.height(); ++y) {
+                auto* dst = reinterpret_cast<quint32*>(img.scanLine(at.y() + y)) + at.x();
+                const quint32* row = src + size_t(y) * size_t(p.rect.width());
+                for (int x = 0; x < p.rect.width(); ++x) dst[x] = row[x] | 0xff000000u;
+            }
+        }
+        free(reply);
+    }
+    return out;
+}
+
 void QtPlatform::messageBox(const QString& text, const QString& caption, MessageIcon icon) {
     // Warnings reach a terminal too, where one started the program.
     if (icon == MessageIcon::Warning || icon == MessageIcon::Error)

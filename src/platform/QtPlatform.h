@@ -32,6 +32,7 @@ public:
     QList<QRect> monitors() override;
     QSize primaryScreenSize() override;
     QImage grabScreen(const QRect& screenRect) override;
+    QList<QImage> grabScreens(const QList<QRect>& screenRects) override;
     void messageBox(const QString& text, const QString& caption, MessageIcon icon) override;
     void requestQuit() override;
     void makeOverlay(QWidget* window) override;

@@ -1,43 +1,165 @@
 #include "DesktopBackdrop.h"
 
+#include "PixelOps.h"
+
 #include <QPainter>
 
-namespace {
-// Margin around the instrument's box kept in the backdrop, so small moves stay covered.
-constexpr int Margin = 48;
-} // namespace
+#include <algorithm>
+#include <functional>
 
-QRect DesktopBackdrop::areaAround(const QRect& box, QSize imageSize) {
-    return box.adjusted(-Margin, -Margin, Margin, Margin).intersected(QRect(QPoint(0, 0), imageSize));
+namespace {
+
+// Margin around each picture kept in the backdrop, so small moves stay covered.
+constexpr int Margin = 48;
+
+int tileIndex(int v) {
+    return v >= 0 ? v / DesktopBackdrop::TileSize : -((-v + DesktopBackdrop::TileSize - 1) / DesktopBackdrop::TileSize);
 }
 
-void DesktopBackdrop::take(const QImage& seen, const QRect& area, const Region& instrument, quint32 fill) {
+} // namespace
+
+quint64 DesktopBackdrop::keyOf(int column, int row) {
+    return quint64(quint32(row)) << 32 | quint32(column);
+}
+
+const DesktopBackdrop::Tile* DesktopBackdrop::tileAt(int column, int row) const {
+    const auto it = m_tiles.constFind(keyOf(column, row));
+    return it == m_tiles.constEnd() ? nullptr : &it.value();
+}
+
+QVector<QRect> DesktopBackdrop::tilesAround(const std::vector<QRect>& areas, QSize imageSize) {
+    const QRect image(QPoint(0, 0), imageSize);
+    std::vector<std::pair<int, int>> tiles; // (row, column)
+    for (const QRect& a : areas) {
+        const QRect r = a.adjusted(-Margin, -Margin, Margin, Margin).intersected(image);
+        if (r.isEmpty()) continue;
+        for (int row = tileIndex(r.top()); row <= tileIndex(r.bottom()); ++row)
+            for (int column = tileIndex(r.left()); column <= tileIndex(r.right()); ++column)
+                tiles.emplace_back(row, column);
+    }
+    std::sort(tiles.begin(), tiles.end());
+    tiles.erase(std::unique(tiles.begin(), tiles.end()), tiles.end());
+    QVector<QRect> runs;
+    for (size_t k = 0; k < tiles.size();) {
+        const auto [row, first] = tiles[k];
+        int last = first;
+        while (++k < tiles.size() && tiles[k].first == row && tiles[k].second == last + 1) ++last;
+        runs.append(
+            QRect(first * TileSize, row * TileSize, (last - first + 1) * TileSize, TileSize).intersected(image));
+    }
+    return runs;
+}
+
+QVector<QRect> DesktopBackdrop::unseen(const QVector<QRect>& tiles) const {
+    QVector<QRect> out;
+    for (const QRect& run : tiles) {
+        const int row = tileIndex(run.top());
+        int from = -1;
+        const int first = tileIndex(run.left()), last = tileIndex(run.right());
+        for (int column = first; column <= last + 1; ++column) {
+            const bool missing = column <= last && !tileAt(column, row);
+            if (missing && from < 0) from = column;
+            if (!missing && from >= 0) {
+                out.append(
+                    QRect(from * TileSize, row * TileSize, (column - from) * TileSize, TileSize).intersected(run));
+                from = -1;
+            }
+        }
+    }
+    return out;
+}
+
+void DesktopBackdrop::take(const QImage& seen, const QRect& area, const QVector<QRect>& instrument, quint32 fill) {
     if (area.isEmpty() || seen.size() != area.size()) return;
     Bitmap look;
     look.assign(seen);
     if (look.isEmpty()) return;
-    for (const QRect& r : instrument.rects()) {
-        const QRect part = r.intersected(area).translated(-area.topLeft());
+    // Only the bands across the area's rows.
+    auto r = std::lower_bound(instrument.begin(), instrument.end(), area.top(),
+                              [](const QRect& a, int top) { return a.bottom() < top; });
+    for (; r != instrument.end() && r->top() <= area.bottom(); ++r) {
+        const QRect part = r->intersected(area).translated(-area.topLeft());
         if (!part.isEmpty()) look.fillRect(part.left(), part.top(), part.right() + 1, part.bottom() + 1, 0u);
     }
-    growTo(area, fill);
-    QPainter p(&m_picture.image());
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.drawImage(area.topLeft() - m_rect.topLeft(), look.image());
+    ++m_revision;
+    for (int row = tileIndex(area.top()); row <= tileIndex(area.bottom()); ++row)
+        for (int column = tileIndex(area.left()); column <= tileIndex(area.right()); ++column) {
+            Tile& t = m_tiles[keyOf(column, row)];
+            if (t.pixels.isEmpty()) {
+                t.pixels.setSize(TileSize, TileSize);
+                t.pixels.clear(0xff000000u | (fill & 0x00ffffffu));
+            }
+            t.revision = m_revision;
+            QPainter p(&t.pixels.image());
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.drawImage(area.topLeft() - QPoint(column * TileSize, row * TileSize), look.image());
+        }
+}
+
+void DesktopBackdrop::keepNear(const QVector<QRect>& tiles) {
+    ++m_wanted;
+    qsizetype count = 0;
+    for (const QRect& run : tiles)
+        for (int column = tileIndex(run.left()); column <= tileIndex(run.right()); ++column) {
+            ++count;
+            const auto it = m_tiles.find(keyOf(column, tileIndex(run.top())));
+            if (it != m_tiles.end()) it->wanted = m_wanted;
+        }
+    if (count == 0 || m_tiles.size() <= 2 * count) return;
+    // The twice as many wanted last stay.
+    std::vector<quint64> ages;
+    ages.reserve(size_t(m_tiles.size()));
+    for (const Tile& t : m_tiles) ages.push_back(t.wanted);
+    const auto keep = ages.begin() + long(2 * count - 1);
+    std::nth_element(ages.begin(), keep, ages.end(), std::greater<>());
+    const quint64 oldestKept = *keep;
+    for (auto it = m_tiles.begin(); it != m_tiles.end();)
+        it = it->wanted < oldestKept ? m_tiles.erase(it) : std::next(it);
 }
 
 void DesktopBackdrop::clear() {
-    m_picture = Bitmap();
-    m_rect = QRect();
+    m_tiles.clear();
+    ++m_revision;
 }
 
-void DesktopBackdrop::growTo(const QRect& area, quint32 fill) {
-    if (m_rect.contains(area)) return;
-    // The new area alone: what lay outside it is too far from the instrument to matter any more.
-    Bitmap grown;
-    grown.setSize(area.width(), area.height());
-    grown.clear(0xff000000u | (fill & 0x00ffffffu));
-    if (!m_picture.isEmpty()) grown.draw(m_rect.left() - area.left(), m_rect.top() - area.top(), m_picture);
-    m_picture = std::move(grown);
-    m_rect = area;
+bool DesktopBackdrop::covers(const QRect& area) const {
+    if (area.isEmpty()) return true;
+    for (int row = tileIndex(area.top()); row <= tileIndex(area.bottom()); ++row)
+        for (int column = tileIndex(area.left()); column <= tileIndex(area.right()); ++column)
+            if (!tileAt(column, row)) return false;
+    return true;
+}
+
+void DesktopBackdrop::layUnder(Bitmap& picture, QPoint at, quint32 fallback) const {
+    if (picture.isEmpty()) return;
+    const quint32 color = fallback | 0xff000000u;
+    for (int y = 0; y < picture.height(); ++y) {
+        const int imageY = at.y() + y, row = tileIndex(imageY);
+        quint32* line = picture.scanLine(y);
+        // Along the row, tile by tile.
+        for (int x = 0; x < picture.width();) {
+            const int imageX = at.x() + x, column = tileIndex(imageX);
+            const int end = std::min(picture.width(), (column + 1) * TileSize - at.x());
+            const Tile* t = tileAt(column, row);
+            const quint32* under =
+                t ? t->pixels.scanLine(imageY - row * TileSize) + (imageX - column * TileSize) : nullptr;
+            composeRowOver(line + x, end - x, under, color);
+            x = end;
+        }
+    }
+}
+
+quint64 DesktopBackdrop::revision(const QRect& area) const {
+    quint64 newest = 0;
+    if (area.isEmpty()) return newest;
+    for (int row = tileIndex(area.top()); row <= tileIndex(area.bottom()); ++row)
+        for (int column = tileIndex(area.left()); column <= tileIndex(area.right()); ++column)
+            if (const Tile* t = tileAt(column, row)) newest = std::max(newest, t->revision);
+    return newest;
+}
+
+quint32 DesktopBackdrop::pixel(int x, int y) const {
+    const int column = tileIndex(x), row = tileIndex(y);
+    const Tile* t = tileAt(column, row);
+    return t ? t->pixels.pixel(x - column * TileSize, y - row * TileSize) | 0xff000000u : 0;
 }

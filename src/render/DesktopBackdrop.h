@@ -1,34 +1,59 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QVector>
+
+#include <vector>
 
 #include "Bitmap.h"
 #include "core/Region.h"
 
-// What the desktop behind the instrument looked like when last seen, for edges smoothed against it. Every
-// look is laid over the earlier ones, so that where the instrument hides the desktop now, the desktop seen
-// there before remains.
+// What the desktop behind the instrument looked like when last seen, for edges smoothed against it, kept in
+// tiles near the instrument's pictures only: a long slide across the desktop needs a strip along it, not its
+// bounding box. Every look is laid over the earlier ones, so that where the instrument hides the desktop now,
+// the desktop seen there before remains.
 class DesktopBackdrop {
 public:
-    // The part of the desktop worth looking at for a frame covering `box`: a margin around it, so that small
-    // moves stay covered, within the image of `imageSize`.
-    static QRect areaAround(const QRect& box, QSize imageSize);
+    static constexpr int TileSize = 64;
+
+    // The tiles worth looking at for pictures lying in `areas` (image rectangles): a margin around each, so that
+    // small moves stay covered, within an image of `imageSize`; as runs of whole tiles along each row of tiles.
+    static QVector<QRect> tilesAround(const std::vector<QRect>& areas, QSize imageSize);
+    // The runs of `tiles` not seen yet.
+    QVector<QRect> unseen(const QVector<QRect>& tiles) const;
 
     // Takes `seen`, a picture of the desktop over `area` (window coordinates), leaving out the pixels of
-    // `instrument` (what the screen showed of the instrument itself). Where nothing was ever seen, `fill`.
-    void take(const QImage& seen, const QRect& area, const Region& instrument, quint32 fill);
+    // `instrument` (what the screen showed of the instrument itself, banded rectangles as Region::rects()
+    // gives them). Where nothing was ever seen, `fill`.
+    void take(const QImage& seen, const QRect& area, const QVector<QRect>& instrument, quint32 fill);
+    // Marks `tiles` (runs as tilesAround() gives them) as wanted now, and lets go of the tiles wanted longest
+    // ago once there are twice as many as these: a slide dragged back and forth finds what it passed.
+    void keepNear(const QVector<QRect>& tiles);
     void clear();
 
-    bool covers(const QRect& area) const { return m_rect.contains(area); }
-    // The remembered picture and the window rectangle it covers.
-    const Bitmap& picture() const { return m_picture; }
-    QRect rect() const { return m_rect; }
+    bool covers(const QRect& area) const;
+    // Lays `picture`, whose pixel (0, 0) lies at image point `at`, over what was seen, and over `fallback`
+    // (an opaque colour) where nothing was.
+    void layUnder(Bitmap& picture, QPoint at, quint32 fallback) const;
+    // A number that grows whenever what was seen in `area` changes.
+    quint64 revision(const QRect& area) const;
+    // The desktop seen at image point (x, y), opaque; 0 where nothing was.
+    quint32 pixel(int x, int y) const;
+    int tileCount() const { return int(m_tiles.size()); }
 
 private:
-    void growTo(const QRect& area, quint32 fill);
+    struct Tile {
+        Bitmap pixels;
+        quint64 revision = 0;
+        quint64 wanted = 0; // when keepNear() last named it
+    };
+    static quint64 keyOf(int column, int row);
+    const Tile* tileAt(int column, int row) const;
 
-    Bitmap m_picture;
-    QRect m_rect;
+    QHash<quint64, Tile> m_tiles;
+    quint64 m_revision = 0;
+    quint64 m_wanted = 0;
 };

@@ -39,7 +39,7 @@ namespace {
 // colour on top of everything, laid over the picture rather than painted as one.
 void finishPicture(Bitmap& picture, QPoint at, quint32 bleed, const DesktopBackdrop* backdrop, VeilLayer* veil) {
     if (backdrop)
-        composeOver(picture, at - backdrop->rect().topLeft(), backdrop->picture(), bleed);
+        backdrop->layUnder(picture, at, bleed);
     else
         composeOver(picture, bleed);
     if (veil && !picture.isEmpty()) {
@@ -55,19 +55,21 @@ void FrameRenderer::composePicture(InstrumentScene& scene, quint32 bleed, const 
     Compositor& c = scene.compositor();
     VeilLayer* veil = scene.veil();
     if (veil) veil->setVisible(veiled);
-    // Pieces the compositor kept are finished already, unless they were finished otherwise.
-    const Finish finish{bleed, backdrop ? backdrop->picture().image().cacheKey() : 0,
-                        backdrop ? backdrop->rect() : QRect(), veiled && veil};
-    if (finish != m_finish || m_finishTag == 0) {
+    const Finish finish{bleed, backdrop != nullptr, veiled && veil};
+    if (finish != m_finish || m_finishGeneration == 0) {
         m_finish = finish;
-        m_finishTag = ++m_lastFinishTag;
+        ++m_finishGeneration;
     }
+    // Pieces the compositor kept are finished already, unless they were finished otherwise or the desktop seen
+    // behind them changed since.
     auto& pieces = c.picture().pieces();
     for (size_t i = 0; i < pieces.size(); ++i) {
-        if (c.tag(i) == m_finishTag) continue;
+        const quint64 tag =
+            m_finishGeneration << 32 | (backdrop ? backdrop->revision(pieces[i].rect) & 0xffffffffu : 0);
+        if (c.tag(i) == tag) continue;
         if (c.tag(i) != 0) c.repaintPiece(i);
         finishPicture(pieces[i].pixels, pieces[i].rect.topLeft(), bleed, backdrop, veiled ? veil : nullptr);
-        c.setTag(i, m_finishTag);
+        c.setTag(i, tag);
     }
     c.markPainted();
 }

@@ -39,8 +39,7 @@ private:
     // What a picture was laid over last.
     struct Finish {
         quint32 bleed = 0;
-        qint64 backdrop = 0;
-        QRect backdropRect;
+        bool backdrop = false;
         bool veiled = false;
         bool operator==(const Finish&) const = default;
     };
@@ -48,5 +47,5 @@ private:
     Rect m_box;
     Region m_outline;
     Finish m_finish;
-    quint64 m_finishTag = 0, m_lastFinishTag = 0;
+    quint64 m_finishGeneration = 0;
 };

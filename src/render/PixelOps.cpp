@@ -172,9 +172,9 @@ inline bool layOver(quint32& d, quint32 b) {
     return true;
 }
 
-// Lays `n` pixels of a row over `under` (as many pixels), or over `color` where that is null; tells whether
-// every pixel that needed a background found an opaque one.
-bool layRowOver(quint32* row, int n, const quint32* under, quint32 color) {
+} // namespace
+
+bool composeRowOver(quint32* row, int n, const quint32* under, quint32 color) {
     bool all = true;
     int x = 0;
 #ifdef __SSE2__
@@ -198,39 +198,12 @@ bool layRowOver(quint32* row, int n, const quint32* under, quint32 color) {
     return all;
 }
 
-} // namespace
-
 void composeOver(Bitmap& picture, quint32 background) {
     if (picture.isEmpty()) return;
     // "Destination over" keeps what is painted and lets the colour show through the rest, by alpha: the sum
     // QPainter's DestinationOver fill makes, without a painter per piece.
     for (int y = 0; y < picture.height(); ++y)
-        layRowOver(picture.scanLine(y), picture.width(), nullptr, background | 0xff000000u);
-}
-
-void composeOver(Bitmap& picture, QPoint at, const Bitmap& background, quint32 fallback) {
-    if (picture.isEmpty()) return;
-    // As QPainter lays the background under it and then the fallback colour where the background has no
-    // pixels, for an opaque background (a desktop seen); other pixels of it go through QPainter.
-    const quint32 color = fallback | 0xff000000u;
-    const QRect inside = background.rect().translated(-at).intersected(picture.rect());
-    bool opaque = true;
-    for (int y = 0; y < picture.height(); ++y) {
-        quint32* row = picture.scanLine(y);
-        if (y < inside.top() || y > inside.bottom()) {
-            layRowOver(row, picture.width(), nullptr, color);
-            continue;
-        }
-        const quint32* under = background.scanLine(y + at.y()) + (inside.left() + at.x());
-        layRowOver(row, inside.left(), nullptr, color);
-        opaque &= layRowOver(row + inside.left(), inside.width(), under, color);
-        layRowOver(row + inside.right() + 1, picture.width() - inside.right() - 1, nullptr, color);
-    }
-    if (opaque) return;
-    QPainter p(&picture.image());
-    p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-    p.drawImage(-at, background.image());
-    p.fillRect(picture.rect(), QColor::fromRgb(color));
+        composeRowOver(picture.scanLine(y), picture.width(), nullptr, background | 0xff000000u);
 }
 
 bool maskBitmap(Bitmap& target, const Bitmap& mask, quint32 color, bool clearWhereDifferent, bool compareColorOnly) {

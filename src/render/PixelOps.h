@@ -36,11 +36,11 @@ struct CoveredRun {
 // Adds the runs of painted pixels of `pixels`, whose pixel (0, 0) lies at `at`, row by row, left to right.
 void appendCoveredRuns(const Bitmap& pixels, QPoint at, std::vector<CoveredRun>& out);
 
+// Lays `n` premultiplied pixels of a row over `under` (as many opaque pixels), or over the opaque `color` where
+// that is null, as QPainter's DestinationOver does; false if a pixel of `under` was not opaque (it is left).
+bool composeRowOver(quint32* row, int n, const quint32* under, quint32 color);
 // Lays a premultiplied picture over an opaque background colour (ARGB), pixel by pixel, in place.
 void composeOver(Bitmap& picture, quint32 background);
-// The same over a background picture; `at` is where the picture's pixel (0, 0) lies in the background's
-// coordinates. Where the background has no pixel, `fallback` is used.
-void composeOver(Bitmap& picture, QPoint at, const Bitmap& background, quint32 fallback);
 
 // Clears pixels of `target` to 0x00000000 where `mask` differs from `color` (clearWhereDifferent) or equals it.
 // compareColorOnly compares red, green and blue; otherwise the whole pixel against `color` with alpha 0.

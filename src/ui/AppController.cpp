@@ -339,7 +339,7 @@ bool AppController::buildScene(Skin& skin, const QImage& image) {
         if (m_framesRendered > 0) {
             m_window->setShape(Region());
             platform().sleep(HiddenLookDelayMs);
-            captureBackdrop(m_renderer.box().toQRect());
+            captureBackdrop(backdropTiles(m_window->frame()));
         }
     }
     m_state.needsFrame = true;
@@ -470,15 +470,25 @@ void AppController::showReading() {
     }
 }
 
-const DesktopBackdrop* AppController::backdropFor(const QRect& buffer) {
+QVector<QRect> AppController::backdropTiles(const FramePicture& picture) const {
+    std::vector<QRect> areas;
+    areas.reserve(picture.pieces().size());
+    for (const FramePicture::Piece& p : picture.pieces()) areas.push_back(p.rect);
+    const QSize image = m_scene.compositor().size().isEmpty() ? m_desktop.size() : m_scene.compositor().size();
+    return DesktopBackdrop::tilesAround(areas, image);
+}
+
+const DesktopBackdrop* AppController::backdropFor(const FramePicture& picture) {
     if (!m_options->smoothEdges || !m_scene.backdrop()) return nullptr;
-    // A part of the desktop not seen yet: look now, while the screen still shows the last frame.
-    if (!m_backdrop.covers(DesktopBackdrop::areaAround(buffer, m_scene.compositor().size()))) captureBackdrop(buffer);
+    // Parts of the desktop not seen yet: look now, while the screen still shows the last frame.
+    const QVector<QRect> wanted = backdropTiles(picture);
+    if (const QVector<QRect> unseen = m_backdrop.unseen(wanted); !unseen.isEmpty()) captureBackdrop(unseen);
+    m_backdrop.keepNear(wanted);
     return &m_backdrop;
 }
 
 void AppController::composePicture(bool veiled) {
-    const DesktopBackdrop* backdrop = backdropFor(m_scene.compositor().pictureRect());
+    const DesktopBackdrop* backdrop = backdropFor(m_scene.compositor().picture());
     m_renderer.composePicture(m_scene, bleedPixel(), backdrop, veiled);
 }
 
@@ -506,19 +516,20 @@ void AppController::showPicture() {
     // The window's last picture goes here, so the compositor may paint into what only it still held.
 }
 
-void AppController::captureBackdrop(const QRect& area) {
-    if (!m_scene.backdrop()) return;
-    const QSize image = m_scene.compositor().size().isEmpty() ? m_desktop.size() : m_scene.compositor().size();
-    const QRect wanted = DesktopBackdrop::areaAround(area, image);
-    if (wanted.isEmpty()) return;
+void AppController::captureBackdrop(const QVector<QRect>& areas) {
+    if (!m_scene.backdrop() || areas.isEmpty()) return;
     // What the screen shows of the instrument right now is the outline last sent; those pixels are its own.
-    const Region shown = m_window->isVisible() ? m_window->shape() : Region();
-    m_backdrop.take(platform().grabScreen(m_window->placement().toScreen(wanted)), wanted, shown, bleedPixel());
+    const QVector<QRect> shown = m_window->isVisible() ? m_window->shape().rects() : QVector<QRect>();
+    QList<QRect> onScreen;
+    for (const QRect& a : areas) onScreen.append(m_window->placement().toScreen(a));
+    const QList<QImage> seen = platform().grabScreens(onScreen);
+    for (qsizetype i = 0; i < areas.size() && i < seen.size(); ++i)
+        m_backdrop.take(seen[i], areas[i], shown, bleedPixel());
 }
 
 void AppController::refreshBackdrop() {
     if (!m_scene.backdrop() || !m_scene.hasLayers() || m_state.needsFrame || !m_window->isVisible()) return;
-    captureBackdrop(m_renderer.box().toQRect());
+    captureBackdrop(backdropTiles(m_scene.compositor().picture()));
     composePicture(m_renderer.repaintLayers(m_scene));
     showPicture();
 }

@@ -140,13 +140,15 @@ private:
     bool placeOnDesktop();
     void showReading();
     void composePicture(bool veiled);
-    const DesktopBackdrop* backdropFor(const QRect& buffer);
+    // The tiles of the desktop behind the pieces of `picture`, and the backdrop with them seen.
+    QVector<QRect> backdropTiles(const FramePicture& picture) const;
+    const DesktopBackdrop* backdropFor(const FramePicture& picture);
     void blit();
     void showPicture();
     std::optional<Slide> snapToEdge(Qt::KeyboardModifiers held);
     void applyStickyAngles(Qt::KeyboardModifiers held, std::optional<Slide> snapped);
     Region shownOnScreen() const;
-    void captureBackdrop(const QRect& area);
+    void captureBackdrop(const QVector<QRect>& areas);
     void refreshBackdrop();
     SceneSettings sceneSettings() const;
     quint32 bleedPixel() const;

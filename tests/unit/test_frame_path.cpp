@@ -51,7 +51,7 @@ Reference fullBoxComposition(AppController& app, bool veiled) {
     ref.outline = coverageToRegion(ref.picture, Rect{0, 0, box.width(), box.height()}, box.topLeft());
     const quint32 bleed = Skin::colorToPixel(app.skins().skin()->bleedColor);
     if (app.scene().backdrop())
-        composeOver(ref.picture, box.topLeft() - app.backdrop().rect().topLeft(), app.backdrop().picture(), bleed);
+        app.backdrop().layUnder(ref.picture, box.topLeft(), bleed);
     else
         composeOver(ref.picture, bleed);
     if (veiled) {

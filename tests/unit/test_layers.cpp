@@ -316,7 +316,7 @@ TEST_F(CompositorTest, PiecesWhoseLayersStayTheSameKeepTheirPixels) {
 
 TEST(RegionMasks, ComposeOverIsQtsDestinationOver) {
     // Every coverage a premultiplied pixel can have, over a colour, or over a desktop seen that covers only
-    // part of the picture (the colour elsewhere) and may hold a translucent pixel.
+    // part of the picture (the colour elsewhere).
     const auto picture = [] {
         Bitmap b(QImage::Format_ARGB32_Premultiplied);
         b.setSize(256, 3);
@@ -327,27 +327,29 @@ TEST(RegionMasks, ComposeOverIsQtsDestinationOver) {
         }
         return b;
     };
-    Bitmap desktop;
-    desktop.setSize(200, 2);
+    QImage desktop(200, 2, QImage::Format_ARGB32);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 200; ++x) desktop.setPixel(x, y, qRgb(x, 255 - x, 90 * y));
-    Bitmap seenThrough = desktop;
-    seenThrough.setPixel(100, 1, qRgba(10, 20, 30, 128)); // under the picture's pixel (70, 0)
-    const QPoint at(-30, 1);                              // the picture's pixel (0, 0) in the desktop's coordinates
+    const QRect seenArea(100, 40, 200, 2);
+    const QPoint at(70, 41); // where the picture's pixel (0, 0) lies
     for (quint32 bleed : {0xff336699u, 0xffffffffu})
-        for (const Bitmap* under : std::initializer_list<const Bitmap*>{nullptr, &desktop, &seenThrough}) {
+        for (bool overDesktop : {false, true}) {
             Bitmap ours = picture();
             QImage qts = ours.image().copy();
             {
                 QPainter p(&qts);
                 p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-                if (under) p.drawImage(-at, under->image());
+                if (overDesktop) p.drawImage(seenArea.topLeft() - at, desktop);
                 p.fillRect(qts.rect(), QColor::fromRgb(bleed));
             }
-            if (under)
-                composeOver(ours, at, *under, bleed);
-            else
+            if (overDesktop) {
+                DesktopBackdrop seen;
+                seen.take(desktop, seenArea, {}, bleed);
+                // Tiles hold more than was seen, in the bleed colour: only what was seen may show.
+                seen.layUnder(ours, at, bleed);
+            } else {
                 composeOver(ours, bleed);
+            }
             for (int y = 0; y < 3; ++y)
                 for (int a = 0; a < 256; ++a)
                     ASSERT_EQ(ours.pixel(a, y), quint32(qts.pixel(a, y))) << "alpha " << a << " row " << y;
@@ -500,36 +502,75 @@ TEST(RegionMasks, CutOutCopiesPixelsWithAlphaAndPadsWithTransparency) {
 
 TEST(DesktopBackdrop, LeavesOutTheInstrumentsOwnPixelsAndKeepsWhatItSawBefore) {
     const auto desktop = [](quint32 salt) {
-        QImage img(40, 20, QImage::Format_ARGB32);
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 40; ++x)
-                img.setPixel(x, y, 0xff000000u | quint32(x * 6) << 16 | quint32(y * 12) << 8 | salt);
+        QImage img(200, 100, QImage::Format_ARGB32);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                img.setPixel(x, y, 0xff000000u | quint32(x) << 16 | quint32(y * 2) << 8 | salt);
         return img;
     };
-    const QRect wanted(5, 2, 30, 16), first(12, 7, 4, 3), second(22, 9, 5, 5);
+    // Across tiles' edges (every 64 pixels).
+    const QRect wanted(50, 20, 100, 60), first(60, 30, 10, 40), second(120, 60, 20, 10);
     const quint32 fill = 0xff445566u;
     DesktopBackdrop backdrop;
-    const auto shown = [&](int x, int y) {
-        return backdrop.picture().pixel(x - backdrop.rect().left(), y - backdrop.rect().top()) | 0xff000000u;
-    };
-
     QImage screen = desktop(0x11);
-    backdrop.take(screen.copy(wanted), wanted, Region::fromRect(first), fill);
-    ASSERT_EQ(backdrop.rect(), wanted);
-    ASSERT_EQ(backdrop.picture().width(), 30);
-    ASSERT_EQ(backdrop.picture().height(), 16);
-    EXPECT_TRUE(backdrop.covers(QRect(6, 3, 10, 10)));
+    backdrop.take(screen.copy(wanted), wanted, Region::fromRect(first).rects(), fill);
+    EXPECT_TRUE(backdrop.covers(wanted));
+    EXPECT_FALSE(backdrop.covers(QRect(190, 20, 10, 10)));
     for (int y = wanted.top(); y <= wanted.bottom(); ++y)
         for (int x = wanted.left(); x <= wanted.right(); ++x)
-            ASSERT_EQ(shown(x, y), first.contains(x, y) ? fill : quint32(screen.pixel(x, y)))
+            ASSERT_EQ(backdrop.pixel(x, y), first.contains(x, y) ? fill : quint32(screen.pixel(x, y)))
                 << "first look at " << x << "," << y;
+    const quint64 seenFirst = backdrop.revision(QRect(130, 65, 1, 1));
 
     // The instrument moved and the desktop changed: where it is now, the desktop seen last time remains.
     const QImage before = screen;
     screen = desktop(0x99);
-    backdrop.take(screen.copy(wanted), wanted, Region::fromRect(second), fill);
+    backdrop.take(screen.copy(wanted), wanted, Region::fromRect(second).rects(), fill);
     for (int y = wanted.top(); y <= wanted.bottom(); ++y)
         for (int x = wanted.left(); x <= wanted.right(); ++x)
-            ASSERT_EQ(shown(x, y), quint32((second.contains(x, y) ? before : screen).pixel(x, y)))
+            ASSERT_EQ(backdrop.pixel(x, y), quint32((second.contains(x, y) ? before : screen).pixel(x, y)))
                 << "second look at " << x << "," << y;
+    EXPECT_GT(backdrop.revision(QRect(130, 65, 1, 1)), seenFirst);
+}
+
+TEST(DesktopBackdrop, KeepsTilesAlongTheSlidesNotTheirBox) {
+    // Pieces along a long diagonal: the tiles follow them with their margin, nowhere near the box's corners.
+    std::vector<QRect> pieces;
+    for (int band = 0; band < 30; ++band) pieces.push_back(QRect(band * 64 + 10, band * 64, 100, 64));
+    const QSize image(2000, 2000);
+    const QVector<QRect> wanted = DesktopBackdrop::tilesAround(pieces, image);
+    qint64 tiled = 0;
+    for (const QRect& r : wanted) {
+        EXPECT_EQ(r.top() % DesktopBackdrop::TileSize, 0);
+        EXPECT_TRUE(QRect(QPoint(0, 0), image).contains(r));
+        tiled += qint64(r.width()) * r.height();
+        EXPECT_FALSE(r.intersects(QRect(1500, 0, 500, 500))) << "a corner of the box";
+    }
+    for (const QRect& p : pieces)
+        for (const QRect& r : wanted) EXPECT_FALSE(r.intersects(p) && !r.contains(p.intersected(r)));
+    EXPECT_LT(tiled, qint64(image.width()) * image.height() / 4);
+
+    DesktopBackdrop backdrop;
+    EXPECT_EQ(backdrop.unseen(wanted), wanted);
+    QImage grey(image, QImage::Format_ARGB32);
+    grey.fill(0xff808080u);
+    const auto look = [&](const QVector<QRect>& tiles) {
+        for (const QRect& r : backdrop.unseen(tiles)) backdrop.take(grey.copy(r), r, {}, 0);
+        backdrop.keepNear(tiles);
+    };
+    look(wanted);
+    EXPECT_TRUE(backdrop.unseen(wanted).isEmpty());
+    for (const QRect& p : pieces) EXPECT_TRUE(backdrop.covers(p));
+    // The slides move on and on: what they reached is looked at, what they passed long ago is let go.
+    qint64 tilesWanted = 0;
+    for (const QRect& r : wanted) tilesWanted += r.width() / DesktopBackdrop::TileSize;
+    for (int step = 1; step <= 16; ++step) {
+        std::vector<QRect> moved = pieces;
+        for (QRect& p : moved) p.translate(step * 40, 0);
+        const QVector<QRect> now = DesktopBackdrop::tilesAround(moved, image);
+        look(now);
+        EXPECT_TRUE(backdrop.unseen(now).isEmpty());
+        EXPECT_LE(backdrop.tileCount(), 3 * tilesWanted) << "step " << step;
+    }
+    EXPECT_EQ(backdrop.pixel(pieces[0].left(), pieces[0].top()), 0u);
 }
