@@ -404,9 +404,9 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     xcb_connection_t* c = xcbConnection();
     const quintptr id = c ? nativeWindow(window) : window->winId();
     ShapeState& st = m_shapes[window];
-    if (st.window != window) st = ShapeState{window, 0, Region(), false, 0};
+    if (st.window != window) st = ShapeState{window, 0, Region(), QRegion(), false, 0};
     if (st.sent && st.nativeId == id && st.region == region) return;
-    const Region before = st.sent && st.nativeId == id ? std::move(st.region) : Region();
+    const QRegion before = st.sent && st.nativeId == id ? std::move(st.area) : QRegion();
     if (c && st.nativeId != id) {
         st.eventMask = 0;
         if (auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(id)), nullptr)) {
@@ -416,6 +416,9 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     }
     st.nativeId = id;
     st.region = region;
+    const QVector<QRect> rects = region.rects();
+    st.area = QRegion();
+    st.area.setRects(rects.constData(), int(rects.size()));
     st.sent = true;
     ++m_shapesSent;
 
@@ -426,10 +429,10 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     }
     // The shape goes straight to the window, so Qt keeps painting through one rectangle. The input shape
     // follows the bounding shape, so clicks outside the instrument reach the windows below.
-    const auto send = [&](const QVector<QRect>& rects) {
+    const auto send = [&](const QVector<QRect>& list) {
         std::vector<xcb_rectangle_t> xr;
-        xr.reserve(size_t(rects.size()));
-        for (const QRect& r : rects)
+        xr.reserve(size_t(list.size()));
+        for (const QRect& r : list)
             xr.push_back(xcb_rectangle_t{int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, xcb_window_t(id),
                              0, 0, uint32_t(xr.size()), xr.data());
@@ -441,17 +444,12 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
         const uint32_t mask = st.eventMask & ~uint32_t(XCB_EVENT_MASK_EXPOSURE);
         xcb_change_window_attributes(c, xcb_window_t(id), XCB_CW_EVENT_MASK, &mask);
     }
-    const QVector<QRect> rects = region.rects();
     // Going through what both outlines share costs the X server far less: it fills the desktop the old outline
     // uncovers rectangle by rectangle, each against every rectangle of the desktop left visible, and with only
     // the shared part shown that list is short. What stays on screen never leaves it; what is new comes after.
     if (!before.isEmpty() && !region.isEmpty()) {
-        QRegion oldArea, newArea;
-        const QVector<QRect> oldRects = before.rects();
-        oldArea.setRects(oldRects.constData(), int(oldRects.size()));
-        newArea.setRects(rects.constData(), int(rects.size()));
-        const QRegion kept = oldArea.intersected(newArea);
-        if (kept != oldArea && kept != newArea) send(QVector<QRect>(kept.begin(), kept.end()));
+        const QRegion kept = before.intersected(st.area);
+        if (kept != before && kept != st.area) send(QVector<QRect>(kept.begin(), kept.end()));
     }
     send(rects);
     if (quiet) xcb_change_window_attributes(c, xcb_window_t(id), XCB_CW_EVENT_MASK, &st.eventMask);

@@ -6,6 +6,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QHash>
 #include <QPointer>
+#include <QRegion>
 
 #include <memory>
 #include <vector>
@@ -55,6 +56,7 @@ private:
         QPointer<QWidget> window;
         quintptr nativeId = 0;
         Region region;
+        QRegion area; // the same, as Qt keeps regions
         bool sent = false;
         quint32 eventMask = 0; // what Qt asked the X server to tell of the native window
     };

@@ -6,13 +6,18 @@
 #include <cstring>
 
 void Bitmap::setSize(int width, int height) {
+    const bool fresh = !m_image.isNull() && m_image.size() == QSize(width, height) && m_image.format() == m_format;
+    setSizeUnset(width, height);
+    if (!fresh && !m_image.isNull()) m_image.fill(0u);
+}
+
+void Bitmap::setSizeUnset(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (qint64(width) * height > MaxImagePixels) width = height = 0;
     if (m_image.width() == width && m_image.height() == height && !m_image.isNull() && m_image.format() == m_format)
         return;
     m_image = (width > 0 && height > 0) ? QImage(width, height, m_format) : QImage();
-    if (!m_image.isNull()) m_image.fill(0u);
 }
 
 void Bitmap::clear(quint32 argb) {

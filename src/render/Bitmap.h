@@ -16,6 +16,8 @@ public:
 
     // A size beyond the readers' pixel limit gives an empty bitmap.
     void setSize(int width, int height);
+    // The same, leaving the pixels of a new picture unset, for one about to be painted all over.
+    void setSizeUnset(int width, int height);
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
     bool isEmpty() const { return m_image.isNull() || m_image.width() == 0 || m_image.height() == 0; }

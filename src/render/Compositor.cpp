@@ -98,7 +98,7 @@ Bitmap Compositor::ownPixels(QSize size) {
         return out;
     }
     Bitmap out(QImage::Format_ARGB32_Premultiplied);
-    out.setSize(size.width(), size.height());
+    out.setSizeUnset(size.width(), size.height()); // painted all over next
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <QSize>
 
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
     void repaint();
     // The pixels the last repaint() put anything on (alpha not 0, before any tag's work), within `clip`.
     Region coveredRegion(const QRect& clip) const;
+    // Piece i's part of it, row by row.
+    std::span<const CoveredRun> coverage(size_t piece) const {
+        return {m_now.runs.data() + m_now.runFirst[piece], m_now.runs.data() + m_now.runFirst[piece + 1]};
+    }
     // What the picture's owner did to piece i's pixels after they were painted (0: nothing yet). A repaint
     // that keeps a piece keeps its tag.
     quint64 tag(size_t piece) const { return m_now.tags[piece]; }

@@ -131,21 +131,21 @@ bool DesktopBackdrop::covers(const QRect& area) const {
 }
 
 void DesktopBackdrop::layUnder(Bitmap& picture, QPoint at, quint32 fallback) const {
-    if (picture.isEmpty()) return;
+    for (int y = 0; y < picture.height(); ++y)
+        layRowUnder(picture.scanLine(y), picture.width(), at + QPoint(0, y), fallback);
+}
+
+void DesktopBackdrop::layRowUnder(quint32* line, int n, QPoint at, quint32 fallback) const {
     const quint32 color = fallback | 0xff000000u;
-    for (int y = 0; y < picture.height(); ++y) {
-        const int imageY = at.y() + y, row = tileIndex(imageY);
-        quint32* line = picture.scanLine(y);
-        // Along the row, tile by tile.
-        for (int x = 0; x < picture.width();) {
-            const int imageX = at.x() + x, column = tileIndex(imageX);
-            const int end = std::min(picture.width(), (column + 1) * TileSize - at.x());
-            const Tile* t = tileAt(column, row);
-            const quint32* under =
-                t ? t->pixels.scanLine(imageY - row * TileSize) + (imageX - column * TileSize) : nullptr;
-            composeRowOver(line + x, end - x, under, color);
-            x = end;
-        }
+    const int row = tileIndex(at.y());
+    // Along the row, tile by tile.
+    for (int x = 0; x < n;) {
+        const int imageX = at.x() + x, column = tileIndex(imageX);
+        const int end = std::min(n, (column + 1) * TileSize - at.x());
+        const Tile* t = tileAt(column, row);
+        const quint32* under = t ? t->pixels.scanLine(at.y() - row * TileSize) + (imageX - column * TileSize) : nullptr;
+        composeRowOver(line + x, end - x, under, color);
+        x = end;
     }
 }
 

@@ -38,6 +38,8 @@ public:
     // Lays `picture`, whose pixel (0, 0) lies at image point `at`, over what was seen, and over `fallback`
     // (an opaque colour) where nothing was.
     void layUnder(Bitmap& picture, QPoint at, quint32 fallback) const;
+    // The same for `n` pixels of a row, the first of them at image point `at`.
+    void layRowUnder(quint32* row, int n, QPoint at, quint32 fallback) const;
     // A number that grows whenever what was seen in `area` changes.
     quint64 revision(const QRect& area) const;
     // The desktop seen at image point (x, y), opaque; 0 where nothing was.

@@ -68,7 +68,21 @@ void FrameRenderer::composePicture(InstrumentScene& scene, quint32 bleed, const 
             m_finishGeneration << 32 | (backdrop ? backdrop->revision(pieces[i].rect) & 0xffffffffu : 0);
         if (c.tag(i) == tag) continue;
         if (c.tag(i) != 0) c.repaintPiece(i);
-        finishPicture(pieces[i].pixels, pieces[i].rect.topLeft(), bleed, backdrop, veiled ? veil : nullptr);
+        FramePicture::Piece& p = pieces[i];
+        if (p.pixels.isEmpty()) continue;
+        // Only what the outline shows needs laying over anything.
+        const quint32 color = bleed | 0xff000000u;
+        for (const CoveredRun& run : c.coverage(i)) {
+            quint32* row = p.pixels.scanLine(run.y - p.rect.top()) + (run.left - p.rect.left());
+            if (backdrop)
+                backdrop->layRowUnder(row, run.right - run.left, QPoint(run.left, run.y), bleed);
+            else
+                composeRowOver(row, run.right - run.left, nullptr, color);
+        }
+        if (veiled && veil) {
+            QPainter painter(&p.pixels.image());
+            veil->paint(painter, p.rect.topLeft());
+        }
         c.setTag(i, tag);
     }
     c.markPainted();

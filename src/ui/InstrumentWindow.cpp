@@ -162,9 +162,10 @@ void InstrumentWindow::showFrame(FramePicture& picture) {
     std::swap(m_frame, picture);
     m_frameRect = m_frame.boundingRect();
     // A piece with the very pixels shown before in the same place is on screen already, wherever the outline
-    // shows it; uncovered parts come back through paint events. What lies outside the pieces shows nothing:
-    // the outline that follows cuts it away. Both pictures run band by band, left to right.
+    // shows it; uncovered parts come back through paint events. Of the others, only what the outline shows
+    // goes. Both pictures run band by band, left to right.
     const auto& before = picture.pieces();
+    const QVector<QRect> outline = m_shape.rects();
     size_t j = 0;
     for (const FramePicture::Piece& p : m_frame.pieces()) {
         while (j < before.size() && (before[j].rect.top() < p.rect.top() ||
@@ -173,7 +174,7 @@ void InstrumentWindow::showFrame(FramePicture& picture) {
         if (j < before.size() && before[j].rect == p.rect &&
             before[j].pixels.image().cacheKey() == p.pixels.image().cacheKey())
             continue;
-        platform().putImage(this, p.pixels.image(), p.pixels.rect(), m_placement.toWindow(p.rect.topLeft()));
+        putPart(p, outline.constData(), outline.constData() + outline.size());
     }
 }
 
@@ -188,34 +189,35 @@ void InstrumentWindow::put(const QRegion& windowArea) {
     // than they hold: the X server clips what it is sent to the outline. A whole piece uncovered goes in one
     // request, the thin strip a turning slide uncovers in a few small ones. The area's rectangles run in bands
     // top to bottom, so each piece looks only at the bands across its rows.
-    constexpr qint64 SlackPixels = 2048;
     const QRegion area = windowArea.translated(m_placement.fromWindow(QPoint(0, 0)));
-    for (const FramePicture::Piece& p : m_frame.pieces()) {
-        QRect group;
-        qint64 groupPixels = 0;
-        const auto send = [&] {
-            if (!group.isEmpty())
-                platform().putImage(this, p.pixels.image(), group.translated(-p.rect.topLeft()),
-                                    m_placement.toWindow(group.topLeft()));
-        };
-        auto r = std::lower_bound(area.begin(), area.end(), p.rect.top(),
-                                  [](const QRect& a, int top) { return a.bottom() < top; });
-        for (; r != area.end() && r->top() <= p.rect.bottom(); ++r) {
-            const QRect part = r->intersected(p.rect);
-            if (part.isEmpty()) continue;
-            const qint64 pixels = qint64(part.width()) * part.height();
-            const QRect joined = group | part;
-            if (!group.isEmpty() && qint64(joined.width()) * joined.height() > groupPixels + pixels + SlackPixels) {
-                send();
-                group = part;
-                groupPixels = pixels;
-            } else {
-                group = joined;
-                groupPixels += pixels;
-            }
+    for (const FramePicture::Piece& p : m_frame.pieces()) putPart(p, area.begin(), area.end());
+}
+
+void InstrumentWindow::putPart(const FramePicture::Piece& p, const QRect* from, const QRect* to) {
+    constexpr qint64 SlackPixels = 2048;
+    QRect group;
+    qint64 groupPixels = 0;
+    const auto send = [&] {
+        if (!group.isEmpty())
+            platform().putImage(this, p.pixels.image(), group.translated(-p.rect.topLeft()),
+                                m_placement.toWindow(group.topLeft()));
+    };
+    auto r = std::lower_bound(from, to, p.rect.top(), [](const QRect& a, int top) { return a.bottom() < top; });
+    for (; r != to && r->top() <= p.rect.bottom(); ++r) {
+        const QRect part = r->intersected(p.rect);
+        if (part.isEmpty()) continue;
+        const qint64 pixels = qint64(part.width()) * part.height();
+        const QRect joined = group | part;
+        if (!group.isEmpty() && qint64(joined.width()) * joined.height() > groupPixels + pixels + SlackPixels) {
+            send();
+            group = part;
+            groupPixels = pixels;
+        } else {
+            group = joined;
+            groupPixels += pixels;
         }
-        send();
     }
+    send();
 }
 
 void InstrumentWindow::closeEvent(QCloseEvent* event) {

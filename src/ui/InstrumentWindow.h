@@ -71,6 +71,8 @@ private:
     void followHint();
     void followPlacement(QPoint desktopOrigin);
     void put(const QRegion& area);
+    // Puts the part of piece `p` within `from`..`to`, banded rectangles (desktop coordinates).
+    void putPart(const FramePicture::Piece& p, const QRect* from, const QRect* to);
 
     QPointer<PointerController> m_pointer;
     QPointer<KeyboardController> m_keyboard;
