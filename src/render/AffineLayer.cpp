@@ -1,7 +1,6 @@
 #include "AffineLayer.h"
 
 #include <QPainter>
-#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +13,15 @@ bool AffineLayer::hitTest(int x, int y) const {
     return !m_opaqueHitsOnly || (m_bitmap.pixel(p.x(), p.y()) >> 24) != 0;
 }
 
-Rect AffineLayer::screenBounds() const {
-    if (m_bitmap.isEmpty()) return Rect{};
+const AffineLayer::Placement& AffineLayer::placement() const {
+    Placement& out = m_placement;
+    const QSize size(m_bitmap.width(), m_bitmap.height());
+    if (out.known && out.map == m_transform && out.size == size) return out;
+    out.map = m_transform;
+    out.size = size;
+    out.known = true;
+    out.screen = Rect{};
+    if (m_bitmap.isEmpty()) return out;
     const double w = m_bitmap.width() - 1, h = m_bitmap.height() - 1;
     const QPointF c[4] = {m_transform.map({0, 0}), m_transform.map({w, 0}), m_transform.map({0, h}),
                           m_transform.map({w, h})};
@@ -27,7 +33,16 @@ Rect AffineLayer::screenBounds() const {
         maxY = std::max(maxY, p.y());
     }
     auto r = [](double v) { return qint32(std::clamp(std::nearbyint(v), -1e9, 1e9)); };
-    return Rect{r(minX - 0.5), r(minY - 0.5), r(maxX + 0.5), r(maxY + 0.5)};
+    out.screen = Rect{r(minX - 0.5), r(minY - 0.5), r(maxX + 0.5), r(maxY + 0.5)};
+    const QTransform t = m_transform.painterTransform();
+    const QRectF r0(m_bitmap.rect());
+    const QPointF corners[4] = {r0.topLeft(), r0.topRight(), r0.bottomRight(), r0.bottomLeft()};
+    for (int i = 0; i < 4; ++i) out.corners[i] = t.map(corners[i]);
+    return out;
+}
+
+Rect AffineLayer::screenBounds() const {
+    return placement().screen;
 }
 
 QRect AffineLayer::paintBounds() const {
@@ -42,7 +57,7 @@ std::pair<int, int> AffineLayer::rowExtent(int top, int bottom) const {
     if (b.isEmpty() || b.bottom() < top || b.top() >= bottom) return {0, 0};
     // The picture's outline as QPainter fills it, cut to the rows with a pixel to spare on every side for
     // smoothed edges: a turned picture covers only a short run of each row, however large its bounds.
-    const QPolygonF quad = m_transform.painterTransform().map(QPolygonF(QRectF(m_bitmap.rect())));
+    const QPointF* quad = placement().corners;
     const double y0 = top - 1.0, y1 = bottom + 1.0;
     double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
     const auto take = [&](double x) {

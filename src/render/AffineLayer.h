@@ -29,6 +29,17 @@ protected:
     AffineMap m_transform;
 
 private:
+    // Where the bitmap lies under the map, worked out once per map: frames ask for every band of rows.
+    struct Placement {
+        AffineMap map;
+        QSize size;
+        bool known = false;
+        Rect screen;
+        QPointF corners[4]; // of the bitmap's rectangle as QPainter fills it
+    };
+    const Placement& placement() const;
+
     Bitmap m_bitmap;
     bool m_opaqueHitsOnly = false;
+    mutable Placement m_placement;
 };

@@ -20,6 +20,8 @@ public:
     // The same map for QPainter, whose pixel (i, j) covers [i, i + 1) x [j, j + 1).
     QTransform painterTransform() const;
 
+    bool operator==(const AffineMap&) const = default;
+
 private:
     void append(double a11, double a12, double a21, double a22, double adx, double ady);
     // x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy
