@@ -81,6 +81,25 @@ inline int transparentMask4(const quint32* p) {
 #endif
 }
 
+// Whether all sixteen pixels at p have alpha 0 (all: true) or none has (all: false).
+inline bool alike16(const quint32* p, bool all) {
+#ifdef __SSE2__
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u)), zero = _mm_setzero_si128();
+    __m128i empty[4];
+    for (int i = 0; i < 4; ++i)
+        empty[i] =
+            _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * i)), alpha), zero);
+    if (all)
+        return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(empty[0], empty[1]), _mm_and_si128(empty[2], empty[3]))) ==
+               0xffff;
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(empty[0], empty[1]), _mm_or_si128(empty[2], empty[3]))) == 0;
+#else
+    for (int i = 0; i < 16; ++i)
+        if (((p[i] >> 24) == 0) != all) return false;
+    return true;
+#endif
+}
+
 } // namespace
 
 namespace {
@@ -89,10 +108,12 @@ namespace {
 template <class F> void forEachCoveredRun(const quint32* row, int n, F f) {
     int x = 0;
     while (x < n) {
-        // Most of a frame's box is either empty or solid: step over those four pixels at a time.
+        // Most of a frame's box is either empty or solid: step over those sixteen, then four pixels at a time.
+        while (x + 16 <= n && alike16(row + x, true)) x += 16;
         while (x + 4 <= n && transparentMask4(row + x) == 0xf) x += 4;
         while (x < n && (row[x] >> 24) == 0) ++x;
         const int start = x;
+        while (x + 16 <= n && alike16(row + x, false)) x += 16;
         while (x + 4 <= n && transparentMask4(row + x) == 0) x += 4;
         while (x < n && (row[x] >> 24) != 0) ++x;
         if (x > start) f(start, x);

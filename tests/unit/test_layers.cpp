@@ -314,6 +314,24 @@ TEST_F(CompositorTest, PiecesWhoseLayersStayTheSameKeepTheirPixels) {
     EXPECT_EQ(image.picture().pieces()[first].pixels.image(), shown.pieces()[first].pixels.image());
 }
 
+TEST(RegionMasks, CoverageIsEveryPixelWithAlpha) {
+    // Rows of empty and painted runs of every length around the scan's steps of 4 and 16 pixels.
+    Bitmap b;
+    b.setSize(301, 40);
+    quint32 seed = 12345;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width();) {
+            seed = seed * 1103515245u + 12345u;
+            const int run = 1 + int(seed >> 16) % (y % 2 ? 40 : 7);
+            const quint32 p = (seed >> 8) % 3 == 0 ? 0u : ((seed >> 4) % 2 ? 0xff102030u : 0x01000000u);
+            for (int k = 0; k < run && x < b.width(); ++k, ++x) b.setPixel(x, y, p);
+        }
+    const Region r = coverageToRegion(b, Rect{0, 0, b.width(), b.height()}, QPoint(7, 3));
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            ASSERT_EQ(r.contains(x + 7, y + 3), (b.pixel(x, y) >> 24) != 0) << x << "," << y;
+}
+
 TEST(RegionMasks, ComposeOverIsQtsDestinationOver) {
     // Every coverage a premultiplied pixel can have, over a colour, or over a desktop seen that covers only
     // part of the picture (the colour elsewhere).
