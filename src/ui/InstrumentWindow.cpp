@@ -121,6 +121,9 @@ void InstrumentWindow::showOverDesktop(const QRect& desktop) {
     followPlacement(desktop.topLeft());
     platform().setWindowShape(this, m_placement.toWindow(m_shape), Uncovered::Exposed);
     platform().prepareToolWindow(this);
+    // What was put while the window was hidden went nowhere, and the frames that follow send only what
+    // changed: the whole picture goes now, whether or not a paint event comes for the mapping.
+    put(QRegion(rect()));
     // A program just started (or brought back, or asked for again) is the one the user is working with.
     raise();
     activateWindow();

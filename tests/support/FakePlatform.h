@@ -37,9 +37,9 @@ public:
     int shapesSent = 0;
     QList<QRect> putAreas; // window coordinates
     qint64 pixelsPut = 0;
-    // With keepsScreens, what each window shows, as an X server keeps it: puts land inside the window's shape,
-    // and a new shape leaves what it uncovers stale; for Uncovered::Exposed the window gets a paint event of
-    // their bounding rectangle when deliverExposures() is called.
+    // With keepsScreens, what each window shows, as an X server keeps it: puts land inside the window's shape
+    // while it is shown, and a new shape leaves what it uncovers stale; for Uncovered::Exposed the window gets a
+    // paint event of their bounding rectangle when deliverExposures() is called.
     bool keepsScreens = false;
     QHash<const QWidget*, QImage> screens;
     QHash<QWidget*, QRect> exposures;
@@ -143,7 +143,7 @@ public:
     void putImage(QWidget* w, const QImage& image, const QRect& source, QPoint at) override {
         putAreas.append(QRect(at, source.size()));
         pixelsPut += qint64(source.width()) * source.height();
-        if (!keepsScreens) return;
+        if (!keepsScreens || !w->isVisible()) return; // an unmapped window keeps nothing
         QImage& canvas = screenOf(w);
         const Region shape = shapes.value(w);
         for (int y = 0; y < source.height(); ++y)

@@ -184,9 +184,11 @@ TEST(FramePath, TheScreenShowsEachFrameThoughOnlyWhatChangedIsSent) {
         ScopedFakePlatform fake;
         fake->screen = patternedDesktop(fake->desktop.size());
         fake->keepsScreens = true;
+        fake->systemTray = true; // so that the instrument can hide
         Scratch dir;
         std::unique_ptr<AppController> started = startWithSkin(dir, "default", quality);
         AppController& app = *started;
+        app.showWindow();
         InstrumentWindow& window = app.window();
         InstrumentState& st = app.state();
         st.angleA = 20;
@@ -221,6 +223,18 @@ TEST(FramePath, TheScreenShowsEachFrameThoughOnlyWhatChangedIsSent) {
              false},
             {"the outline was taken away", [&] { window.setShape(Region()); }, true},
             {"the instrument moves", [&] { st.baseX += 3, st.baseY -= 2; }, true},
+            {"hidden, turned, shown again with no paint event",
+             [&] {
+                 app.hideToTray();
+                 ASSERT_FALSE(window.isVisible());
+                 fake->screenOf(&window).fill(FakePlatform::Stale); // what a hidden window showed is gone
+                 st.angleB += 2;
+                 st.needsFrame = true;
+                 app.onIdle();
+                 app.showWindow();
+                 fake->exposures.clear();
+             },
+             true},
         };
         for (const Step& step : steps) {
             const std::string what = "quality " + std::to_string(quality) + ": " + step.what;
