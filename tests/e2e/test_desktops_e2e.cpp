@@ -1,5 +1,6 @@
 #include "E2eRig.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -82,6 +83,9 @@ QImage settledScreen(X11Session& x) {
 // icon came (status-notifier hosts draw the icon themselves).
 QPoint trayIcon(X11Session& x, qint64 pid, const QImage& stripBefore) {
     QPoint at;
+    QPoint changedBefore;
+    QElapsedTimer waited;
+    waited.start();
     waitUntil([&] {
         const QByteArray out = x.run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)});
         for (const QByteArray& id : out.trimmed().split('\n')) {
@@ -92,7 +96,10 @@ QPoint trayIcon(X11Session& x, qint64 pid, const QImage& stripBefore) {
                 return true;
             }
         }
-        // The right-most group of changed columns (a panel may shift other things as the tray grows).
+        // The right-most group of changed columns (a panel may shift other things as the tray grows), once it
+        // has stayed put for a moment and the icon's own window has had time to show: other parts of a panel
+        // change too, such as a task button's look.
+        if (waited.elapsed() < 2000) return false;
         const QImage now = x.screenshot().copy(0, 0, stripBefore.width(), TrayRows);
         QRect changed;
         int gap = 0;
@@ -105,7 +112,10 @@ QPoint trayIcon(X11Session& x, qint64 pid, const QImage& stripBefore) {
                 }
             gap = any || changed.isNull() ? 0 : gap + 1;
         }
-        if (changed.width() >= 8 && changed.width() <= 64) at = changed.center();
+        const QPoint candidate = changed.width() >= 8 && changed.width() <= 64 ? changed.center() : QPoint();
+        if (!candidate.isNull() && candidate == changedBefore) at = candidate;
+        changedBefore = candidate;
+        QThread::msleep(200);
         return !at.isNull();
     });
     return at;
@@ -192,7 +202,7 @@ void checkDesktop(Desktop desktop, const char* name) {
         x.run("xdotool", {"key", "Escape"});
         QThread::msleep(600);
     }
-    EXPECT_TRUE(baseAtItsPlace(x, desktopShot));
+    EXPECT_TRUE(baseAtItsPlace(x, desktopShot)) << "tray icon taken at " << icon.x() << "," << icon.y();
     EXPECT_TRUE(waitUntil([&] { return x.screenshot().pixel(onBase) == TestSkin::Base; })); // shown and active
     below.kill();
     below.waitForFinished();
