@@ -93,5 +93,44 @@ void AffineLayer::paint(QPainter& p, QPoint origin) {
     p.setCompositionMode(m_bitmap.drawMode == DrawMode::Opaque ? QPainter::CompositionMode_Source
                                                                : QPainter::CompositionMode_SourceOver);
     p.setOpacity(m_bitmap.masterAlpha / 255.0);
-    p.drawImage(QPointF(0, 0), m_bitmap.image());
+    if (!linear || p.hasClipping()) {
+        p.drawImage(QPointF(0, 0), m_bitmap.image());
+        return;
+    }
+    // QPainter hands a smoothed draw of more than about a hundred spans to its thread pool; for a turned slide
+    // that costs several times the painting in waking threads. Drawn in bands of the device short enough to
+    // stay under that, it stays on this thread (a few edge pixels come out a level or two apart).
+    const QTransform t = p.transform();
+    const QRect device(0, 0, p.device()->width(), p.device()->height());
+    const SmoothBands bands = smoothBands(t, device.width());
+    if (bands.rows >= device.height() && bands.columns >= device.width()) {
+        p.drawImage(QPointF(0, 0), m_bitmap.image());
+        return;
+    }
+    for (int y = 0; y < device.height(); y += bands.rows)
+        for (int x = 0; x < device.width(); x += bands.columns) {
+            p.resetTransform();
+            p.setClipRect(QRect(x, y, bands.columns, bands.rows) & device);
+            p.setTransform(t);
+            p.drawImage(QPointF(0, 0), m_bitmap.image());
+        }
+    p.setClipping(false);
+}
+
+AffineLayer::SmoothBands AffineLayer::smoothBands(const QTransform& t, int width) {
+    // Each row of a smoothed edge gives a span per pixel it crosses, so the flatter the picture's flattest
+    // edge, the fewer rows a band may hold. Neighbours of the same coverage share a span: an edge that drifts
+    // less than one of the 256 levels across the device gives one span a row.
+    constexpr double MaxSpans = 80;
+    constexpr double Levels = 256;
+    const auto crossing = [width](double dx, double dy) {
+        dx = std::abs(dx);
+        dy = std::abs(dy);
+        if (dy * width * Levels <= dx) return 0.0;
+        return dy * Levels > dx ? dx / dy : Levels;
+    };
+    const double run = std::max(crossing(t.m11(), t.m12()), crossing(t.m21(), t.m22()));
+    const double spansPerRow = 2 * (run + 2) + 1;
+    if (spansPerRow <= MaxSpans) return {int(MaxSpans / spansPerRow), std::numeric_limits<int>::max() / 2};
+    return {1, 64};
 }

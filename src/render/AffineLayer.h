@@ -29,6 +29,12 @@ protected:
     AffineMap m_transform;
 
 private:
+    // The bands a smoothed draw through `t` onto a device `width` pixels wide goes in.
+    struct SmoothBands {
+        int rows;
+        int columns;
+    };
+    static SmoothBands smoothBands(const QTransform& t, int width);
     // Where the bitmap lies under the map, worked out once per map: frames ask for every band of rows.
     struct Placement {
         AffineMap map;
