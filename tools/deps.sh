@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ pkg-config make qt6-base-dev qt6-base-dev-tools libgl-dev
-            libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-xtest0-dev libgtest-dev libgmock-dev
+            libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-xtest0-dev libgtest-dev libgmock-dev
             libbenchmark-dev fonts-dejavu-core fonts-liberation)
 # gio and desktop-file-validate check the log-on start entries; clang with its runtime builds the fuzzers;
 # util-linux's unshare gives the full-disk test a small file system of its own; tesseract reads tooltips off

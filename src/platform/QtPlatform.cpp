@@ -1,5 +1,6 @@
 #include "QtPlatform.h"
 #include "GlobalShortcut.h"
+#include "SharedPixels.h"
 #include "XcbSupport.h"
 
 #include <QAbstractEventDispatcher>
@@ -18,6 +19,7 @@
 #include <QWindow>
 
 #include <xcb/shape.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -26,6 +28,10 @@
 #include <vector>
 
 namespace {
+
+// Shared with the X server for putting pictures: more than the parts of a frame a turning slide changes, and
+// the same at every desktop size.
+constexpr size_t SharedPixelBytes = 4 << 20;
 
 // Adds atoms to (or removes them from) _NET_WM_STATE as the window itself writes it, keeping the others: what
 // an unmapped window asks for, or what an unmanaged one is.
@@ -501,6 +507,23 @@ void QtPlatform::putImage(QWidget* window, const QImage& image, const QRect& sou
     }
     const uint32_t gc = context.gc;
     const uint8_t depth = context.depth;
+    if (!m_shared) m_shared = std::make_unique<SharedPixels>(c, SharedPixelBytes);
+    const size_t rowBytes = size_t(src.width()) * 4;
+    if (m_shared->isReady() && rowBytes <= m_shared->capacity()) {
+        const int rowsPerPut = int(std::min<size_t>(size_t(src.height()), m_shared->capacity() / rowBytes));
+        for (int y = src.top(); y <= src.bottom(); y += rowsPerPut) {
+            const int rows = std::min(rowsPerPut, src.bottom() + 1 - y);
+            uint32_t offset = 0;
+            uint8_t* to = m_shared->take(size_t(rows) * rowBytes, &offset);
+            for (int k = 0; k < rows; ++k)
+                std::memcpy(to + size_t(k) * rowBytes, image.constScanLine(y + k) + src.left() * 4, rowBytes);
+            xcb_shm_put_image(c, w, gc, uint16_t(src.width()), uint16_t(rows), 0, 0, uint16_t(src.width()),
+                              uint16_t(rows), int16_t(windowPos.x()), int16_t(windowPos.y() + (y - src.top())), depth,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_shared->segment(), offset);
+        }
+        xcb_flush(c);
+        return;
+    }
     // Requests have a size limit (in 4-byte units); a tall part goes in several.
     const size_t maxWords = xcb_get_maximum_request_length(c);
     const int rowsPerRequest = std::max<int>(1, int((maxWords - 8) / size_t(src.width())));

@@ -12,6 +12,7 @@
 #include <vector>
 
 class GlobalShortcut;
+class SharedPixels;
 
 // The real desktop: Qt for most things, xcb where Qt has no call (window states, shapes).
 class QtPlatform : public Platform {
@@ -68,6 +69,7 @@ private:
     };
     QHash<quintptr, Context> m_contexts;
     std::vector<quint32> m_rows;
+    std::unique_ptr<SharedPixels> m_shared; // made at the first put
     std::unique_ptr<QAbstractNativeEventFilter> m_overlayRequests;
     std::unique_ptr<GlobalShortcut> m_shortcut;
     int m_shapesSent = 0;

@@ -138,6 +138,9 @@ struct TestSkin {
 struct RunningTarvel {
     static constexpr int PivotX = 350, PivotY = 250;
     explicit RunningTarvel(Desktop desktop = Desktop::Openbox) : x(desktop) {}
+    // On a server started with `serverArgs` as well.
+    explicit RunningTarvel(const QStringList& serverArgs)
+        : x(QStringLiteral("1920x1080"), serverArgs, Desktop::Openbox) {}
     X11Session x;
     std::unique_ptr<TarvelApp> app;
     QString win;

@@ -41,6 +41,18 @@ TEST(RenderE2e, InstrumentShowsWithItsOutlineAndTheDesktopAroundIt) {
         << qPrintable(shape);
 }
 
+TEST(RenderE2e, WithoutSharedMemoryPicturesGoThroughTheSocket) {
+    // As on a remote display: the server offers no MIT-SHM.
+    RunningTarvel r({QStringLiteral("-extension"), QStringLiteral("MIT-SHM")});
+    ASSERT_TRUE(r.start(""));
+    const QImage shot = r.x.screenshot();
+    const int px = 300 + TestSkin::PivotX, py = 200 + TestSkin::PivotY;
+    EXPECT_EQ(shot.pixel(300 + 5, 200 + 5), TestSkin::Base);
+    EXPECT_EQ(shot.pixel(px + 200, py), TestSkin::Slide);
+    EXPECT_EQ(shot.pixel(px, py + 150), TestSkin::Slide);
+    EXPECT_EQ(shot.pixel(px + 100, py + 100), X11Session::RootColor);
+}
+
 TEST(RenderE2e, TitleFollowsUnitAndDecimals) {
     struct Case {
         QByteArray units;
