@@ -4,10 +4,17 @@
 
 #include <cstdlib>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 SharedPixels::SharedPixels(xcb_connection_t* c, size_t bytes) : m_connection(c) {
     if (!c) return;
+    // Descriptors pass only over a local socket; xcb closes a connection that fails to send one.
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(xcb_get_file_descriptor(c), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        address.ss_family != AF_UNIX)
+        return;
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
     if (!ext || !ext->present) return;
     xcb_shm_query_version_reply_t* version = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
