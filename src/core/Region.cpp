@@ -21,6 +21,19 @@ void mergeSpans(const Region::Span* a, int na, const Region::Span* b, int nb, QV
     }
 }
 
+// Intersection of two sorted, disjoint span lists.
+void intersectSpans(const Region::Span* a, int na, const Region::Span* b, int nb, QVector<Region::Span>& out) {
+    out.clear();
+    for (int i = 0, j = 0; i < na && j < nb;) {
+        const int x1 = std::max(a[i].x1, b[j].x1), x2 = std::min(a[i].x2, b[j].x2);
+        if (x1 < x2) out.append(Region::Span{x1, x2});
+        if (a[i].x2 < b[j].x2)
+            ++i;
+        else
+            ++j;
+    }
+}
+
 } // namespace
 
 Region Region::fromRect(int left, int top, int right, int bottom) {
@@ -124,6 +137,28 @@ Region Region::united(const Region& other) const {
     Region r = *this;
     r.unite(other);
     return r;
+}
+
+Region Region::intersected(const Region& other) const {
+    Region out;
+    if (isEmpty() || other.isEmpty()) return out;
+    // Both run top to bottom: walk them together, band against band where their rows meet.
+    QVector<Span> common;
+    int ia = 0, ib = 0;
+    while (ia < m_bands.size() && ib < other.m_bands.size()) {
+        const Band& a = m_bands[ia];
+        const Band& b = other.m_bands[ib];
+        const int top = std::max(a.top, b.top), bottom = std::min(a.bottom, b.bottom);
+        if (top < bottom) {
+            intersectSpans(spansOf(a), a.count, other.spansOf(b), b.count, common);
+            out.appendBand(top, bottom, common.constData(), int(common.size()));
+        }
+        if (a.bottom < b.bottom)
+            ++ia;
+        else
+            ++ib;
+    }
+    return out;
 }
 
 void Region::translate(int dx, int dy) {

@@ -17,6 +17,7 @@ public:
 
     void unite(const Region& other);
     Region united(const Region& other) const;
+    Region intersected(const Region& other) const;
     void translate(int dx, int dy);
 
     bool isEmpty() const { return m_bands.isEmpty(); }

@@ -410,9 +410,9 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     xcb_connection_t* c = xcbConnection();
     const quintptr id = c ? nativeWindow(window) : window->winId();
     ShapeState& st = m_shapes[window];
-    if (st.window != window) st = ShapeState{window, 0, Region(), QRegion(), false, 0};
+    if (st.window != window) st = ShapeState{window, 0, Region(), false, 0};
     if (st.sent && st.nativeId == id && st.region == region) return;
-    const QRegion before = st.sent && st.nativeId == id ? std::move(st.area) : QRegion();
+    const Region before = st.sent && st.nativeId == id ? std::move(st.region) : Region();
     if (c && st.nativeId != id) {
         st.eventMask = 0;
         if (auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(id)), nullptr)) {
@@ -423,8 +423,6 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     st.nativeId = id;
     st.region = region;
     const QVector<QRect> rects = region.rects();
-    st.area = QRegion();
-    st.area.setRects(rects.constData(), int(rects.size()));
     st.sent = true;
     ++m_shapesSent;
 
@@ -454,8 +452,8 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     // uncovers rectangle by rectangle, each against every rectangle of the desktop left visible, and with only
     // the shared part shown that list is short. What stays on screen never leaves it; what is new comes after.
     if (!before.isEmpty() && !region.isEmpty()) {
-        const QRegion kept = before.intersected(st.area);
-        if (kept != before && kept != st.area) send(QVector<QRect>(kept.begin(), kept.end()));
+        const Region kept = before.intersected(region);
+        if (kept != before && kept != region) send(kept.rects());
     }
     send(rects);
     if (quiet) xcb_change_window_attributes(c, xcb_window_t(id), XCB_CW_EVENT_MASK, &st.eventMask);

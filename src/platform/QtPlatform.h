@@ -6,7 +6,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QHash>
 #include <QPointer>
-#include <QRegion>
 
 #include <memory>
 #include <vector>
@@ -57,7 +56,6 @@ private:
         QPointer<QWidget> window;
         quintptr nativeId = 0;
         Region region;
-        QRegion area; // the same, as Qt keeps regions
         bool sent = false;
         quint32 eventMask = 0; // what Qt asked the X server to tell of the native window
     };

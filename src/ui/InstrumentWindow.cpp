@@ -168,7 +168,8 @@ void InstrumentWindow::showFrame(FramePicture& picture) {
     // shows it; uncovered parts come back through paint events. Of the others, only what the outline shows
     // goes. Both pictures run band by band, left to right.
     const auto& before = picture.pieces();
-    const QVector<QRect> outline = m_shape.rects();
+    if (m_outlineRects.shape != m_shape) m_outlineRects = {m_shape, m_shape.rects()};
+    const QVector<QRect>& outline = m_outlineRects.rects;
     size_t j = 0;
     for (const FramePicture::Piece& p : m_frame.pieces()) {
         while (j < before.size() && (before[j].rect.top() < p.rect.top() ||

@@ -37,6 +37,27 @@ TEST(Region, UnionsMatchAnIndependentReferenceAndStayCanonical) {
     }
 }
 
+TEST(Region, IntersectionsMatchAnIndependentReferenceAndStayCanonical) {
+    // Overlapping, touching, apart, one inside the other, bands that split and merge again, staircases.
+    const QVector<QPair<QVector<QRect>, QVector<QRect>>> cases = {
+        {{QRect(0, 0, 10, 10)}, {QRect(5, 5, 10, 10)}},
+        {{QRect(0, 0, 10, 10)}, {QRect(10, 0, 5, 10)}},
+        {{QRect(0, 0, 4, 4)}, {QRect(20, 20, 4, 4)}},
+        {{QRect(0, 0, 100, 100)}, {QRect(10, 10, 5, 5), QRect(50, 0, 3, 100)}},
+        {{QRect(0, 0, 30, 10), QRect(0, 10, 10, 10)}, {QRect(5, 5, 20, 3), QRect(0, 8, 30, 12)}},
+        {{QRect(0, 0, 3, 1), QRect(1, 1, 3, 1), QRect(2, 2, 3, 1), QRect(3, 3, 3, 1)},
+         {QRect(0, 0, 4, 1), QRect(0, 1, 4, 1), QRect(10, 1, 2, 3), QRect(0, 2, 4, 2)}},
+    };
+    for (const auto& [a, b] : cases) {
+        const Region ra = Region::fromRects(a), rb = Region::fromRects(b);
+        const Region both = ra.intersected(rb);
+        EXPECT_EQ(asQRegion(both), reference(a).intersected(reference(b)));
+        EXPECT_EQ(both, Region::fromRects(both.rects())); // merged as any region built from its rectangles
+        EXPECT_EQ(both, rb.intersected(ra));
+    }
+    EXPECT_TRUE(Region().intersected(Region::fromRect(0, 0, 5, 5)).isEmpty());
+}
+
 TEST(Region, RowsWithEqualRunsMergeIntoOneBand) {
     RegionRowBuilder b;
     for (int y = 10; y < 60; ++y) {
