@@ -93,16 +93,13 @@ void AffineLayer::paint(QPainter& p, QPoint origin) {
     p.setCompositionMode(m_bitmap.drawMode == DrawMode::Opaque ? QPainter::CompositionMode_Source
                                                                : QPainter::CompositionMode_SourceOver);
     p.setOpacity(m_bitmap.masterAlpha / 255.0);
-    if (!linear || p.hasClipping()) {
-        p.drawImage(QPointF(0, 0), m_bitmap.image());
-        return;
-    }
     // QPainter hands a smoothed draw of more than about a hundred spans to its thread pool; for a turned slide
     // that costs several times the painting in waking threads. Drawn in bands of the device short enough to
     // stay under that, it stays on this thread (a few edge pixels come out a level or two apart).
     const QTransform t = p.transform();
     const QRect device(0, 0, p.device()->width(), p.device()->height());
-    const SmoothBands bands = smoothBands(t, device.width());
+    const SmoothBands bands =
+        linear && !p.hasClipping() ? smoothBands(t, device.width()) : SmoothBands{device.height(), device.width()};
     if (bands.rows >= device.height() && bands.columns >= device.width()) {
         p.drawImage(QPointF(0, 0), m_bitmap.image());
         return;

@@ -37,15 +37,25 @@ namespace {
 
 // The key colour never shows: edges blend with the bleed colour, or with the desktop behind. The veil is one
 // colour on top of everything, laid over the picture rather than painted as one.
+void layRowUnder(quint32* row, int n, QPoint at, quint32 bleed, const DesktopBackdrop* backdrop) {
+    if (backdrop)
+        backdrop->layRowUnder(row, n, at, bleed);
+    else
+        composeRowOver(row, n, nullptr, bleed | 0xff000000u);
+}
+
+void veilOver(Bitmap& picture, QPoint at, VeilLayer* veil) {
+    if (!veil || picture.isEmpty()) return;
+    QPainter p(&picture.image());
+    veil->paint(p, at);
+}
+
 void finishPicture(Bitmap& picture, QPoint at, quint32 bleed, const DesktopBackdrop* backdrop, VeilLayer* veil) {
     if (backdrop)
         backdrop->layUnder(picture, at, bleed);
     else
         composeOver(picture, bleed);
-    if (veil && !picture.isEmpty()) {
-        QPainter p(&picture.image());
-        veil->paint(p, at);
-    }
+    veilOver(picture, at, veil);
 }
 
 } // namespace
@@ -71,18 +81,10 @@ void FrameRenderer::composePicture(InstrumentScene& scene, quint32 bleed, const 
         FramePicture::Piece& p = pieces[i];
         if (p.pixels.isEmpty()) continue;
         // Only what the outline shows needs laying over anything.
-        const quint32 color = bleed | 0xff000000u;
-        for (const CoveredRun& run : c.coverage(i)) {
-            quint32* row = p.pixels.scanLine(run.y - p.rect.top()) + (run.left - p.rect.left());
-            if (backdrop)
-                backdrop->layRowUnder(row, run.right - run.left, QPoint(run.left, run.y), bleed);
-            else
-                composeRowOver(row, run.right - run.left, nullptr, color);
-        }
-        if (veiled && veil) {
-            QPainter painter(&p.pixels.image());
-            veil->paint(painter, p.rect.topLeft());
-        }
+        for (const CoveredRun& run : c.coverage(i))
+            layRowUnder(p.pixels.scanLine(run.y - p.rect.top()) + (run.left - p.rect.left()), run.right - run.left,
+                        QPoint(run.left, run.y), bleed, backdrop);
+        veilOver(p.pixels, p.rect.topLeft(), veiled ? veil : nullptr);
         c.setTag(i, tag);
     }
     c.markPainted();

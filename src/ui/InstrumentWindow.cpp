@@ -147,6 +147,7 @@ void InstrumentWindow::followPlacement(QPoint desktopOrigin) {
 
 void InstrumentWindow::setShape(const Region& outline) {
     m_shape = outline;
+    m_shapeRects = m_shape.rects();
     m_shapeFitsFrame = false;
     platform().setWindowShape(this, m_placement.toWindow(m_shape), Uncovered::Exposed);
 }
@@ -156,6 +157,7 @@ void InstrumentWindow::showFrame(FramePicture& picture, const Region& outline) {
     // that changed, which are put right after; kept pieces have the same outline as before.
     const Uncovered uncovered = m_shapeFitsFrame ? Uncovered::PaintedNext : Uncovered::Exposed;
     m_shape = outline;
+    m_shapeRects = m_shape.rects();
     platform().setWindowShape(this, m_placement.toWindow(m_shape), uncovered);
     showFrame(picture);
     m_shapeFitsFrame = true;
@@ -168,8 +170,7 @@ void InstrumentWindow::showFrame(FramePicture& picture) {
     // shows it; uncovered parts come back through paint events. Of the others, only what the outline shows
     // goes. Both pictures run band by band, left to right.
     const auto& before = picture.pieces();
-    if (m_outlineRects.shape != m_shape) m_outlineRects = {m_shape, m_shape.rects()};
-    const QVector<QRect>& outline = m_outlineRects.rects;
+    const QVector<QRect>& outline = m_shapeRects;
     size_t j = 0;
     for (const FramePicture::Piece& p : m_frame.pieces()) {
         while (j < before.size() && (before[j].rect.top() < p.rect.top() ||

@@ -78,11 +78,7 @@ private:
     QPointer<KeyboardController> m_keyboard;
     WindowPlacement m_placement;
     Region m_shape;
-    // The outline's rectangles as last worked out, for the pieces to be cut to.
-    struct OutlineRects {
-        Region shape;
-        QVector<QRect> rects;
-    } m_outlineRects;
+    QVector<QRect> m_shapeRects; // the same as rectangles, for the pieces to be cut to
     FramePicture m_frame;
     bool m_shapeFitsFrame = false; // the shape sent is the outline of m_frame
     QRect m_frameRect;
