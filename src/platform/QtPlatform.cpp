@@ -519,7 +519,6 @@ void QtPlatform::putImage(QWidget* window, const QImage& image, const QRect& sou
                               uint16_t(rows), int16_t(windowPos.x()), int16_t(windowPos.y() + (y - src.top())), depth,
                               XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_shared->segment(), offset);
         }
-        xcb_flush(c);
         return;
     }
     // Requests have a size limit (in 4-byte units); a tall part goes in several.
@@ -541,5 +540,8 @@ void QtPlatform::putImage(QWidget* window, const QImage& image, const QRect& sou
                       int16_t(windowPos.x()), int16_t(windowPos.y() + (y - src.top())), 0, depth,
                       uint32_t(size_t(rows) * size_t(src.width()) * 4), data);
     }
-    xcb_flush(c);
+}
+
+void QtPlatform::flush() {
+    if (xcb_connection_t* c = xcbConnection()) xcb_flush(c);
 }

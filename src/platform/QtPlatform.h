@@ -45,6 +45,7 @@ public:
     void setClickThrough(QWidget* window, bool through) override;
     bool setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) override;
     void putImage(QWidget* window, const QImage& image, const QRect& source, QPoint windowPos) override;
+    void flush() override;
     bool isForeground(const QWidget* window) override;
     bool hasSystemTray() override;
 

@@ -2,8 +2,6 @@
 
 #include "PixelOps.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <functional>
 
@@ -71,33 +69,60 @@ QVector<QRect> DesktopBackdrop::unseen(const QVector<QRect>& tiles) const {
 
 void DesktopBackdrop::take(const QImage& seen, const QRect& area, const QVector<QRect>& instrument, quint32 fill) {
     if (area.isEmpty() || seen.size() != area.size()) return;
-    Bitmap look;
-    look.assign(seen);
-    if (look.isEmpty()) return;
-    // Only the bands across the area's rows.
-    auto r = std::lower_bound(instrument.begin(), instrument.end(), area.top(),
-                              [](const QRect& a, int top) { return a.bottom() < top; });
-    for (; r != instrument.end() && r->top() <= area.bottom(); ++r) {
-        const QRect part = r->intersected(area).translated(-area.topLeft());
-        if (!part.isEmpty()) look.fillRect(part.left(), part.top(), part.right() + 1, part.bottom() + 1, 0u);
-    }
+    const QImage look = seen.format() == QImage::Format_ARGB32 || seen.format() == QImage::Format_RGB32
+                            ? seen
+                            : seen.convertToFormat(QImage::Format_ARGB32);
     ++m_revision;
+    const int firstColumn = tileIndex(area.left()), lastColumn = tileIndex(area.right());
     for (int row = tileIndex(area.top()); row <= tileIndex(area.bottom()); ++row)
-        for (int column = tileIndex(area.left()); column <= tileIndex(area.right()); ++column) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
             Tile& t = m_tiles[keyOf(column, row)];
             if (t.pixels.isEmpty()) {
-                t.pixels.setSize(TileSize, TileSize);
+                if (!m_spare.empty()) {
+                    t.pixels = std::move(m_spare.back());
+                    m_spare.pop_back();
+                }
+                t.pixels.setSizeUnset(TileSize, TileSize);
                 t.pixels.clear(0xff000000u | (fill & 0x00ffffffu));
             }
             t.revision = m_revision;
-            QPainter p(&t.pixels.image());
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p.drawImage(area.topLeft() - QPoint(column * TileSize, row * TileSize), look.image());
         }
+    // Row by row, what lies between the instrument's rectangles across the row goes into the tiles it crosses;
+    // what the instrument covers keeps what was seen there before.
+    std::vector<Tile*> tiles(size_t(lastColumn - firstColumn + 1));
+    auto band = std::lower_bound(instrument.begin(), instrument.end(), area.top(),
+                                 [](const QRect& a, int top) { return a.bottom() < top; });
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const int row = tileIndex(y);
+        if (y == area.top() || y == row * TileSize)
+            for (int column = firstColumn; column <= lastColumn; ++column)
+                tiles[size_t(column - firstColumn)] = &m_tiles[keyOf(column, row)];
+        while (band != instrument.end() && band->bottom() < y) ++band;
+        const auto* from = reinterpret_cast<const quint32*>(look.constScanLine(y - area.top())) - area.left();
+        const auto copy = [&](int left, int right) { // image columns, right exclusive
+            while (left < right) {
+                const int column = tileIndex(left);
+                const int end = std::min(right, (column + 1) * TileSize);
+                quint32* to =
+                    tiles[size_t(column - firstColumn)]->pixels.scanLine(y - row * TileSize) - column * TileSize;
+                for (int x = left; x < end; ++x) to[x] = from[x] | 0xff000000u;
+                left = end;
+            }
+        };
+        int x = area.left();
+        for (auto r = band; r != instrument.end() && r->top() <= y; ++r) {
+            if (r->right() < x) continue;
+            if (r->left() > area.right()) break;
+            copy(x, std::max(x, r->left()));
+            x = std::max(x, r->right() + 1);
+        }
+        copy(x, area.right() + 1);
+    }
 }
 
 void DesktopBackdrop::keepNear(const QVector<QRect>& tiles) {
     ++m_wanted;
+    m_spare.clear();
     qsizetype count = 0;
     for (const QRect& run : tiles)
         for (int column = tileIndex(run.left()); column <= tileIndex(run.right()); ++column) {
@@ -113,12 +138,21 @@ void DesktopBackdrop::keepNear(const QVector<QRect>& tiles) {
     const auto keep = ages.begin() + long(2 * count - 1);
     std::nth_element(ages.begin(), keep, ages.end(), std::greater<>());
     const quint64 oldestKept = *keep;
-    for (auto it = m_tiles.begin(); it != m_tiles.end();)
-        it = it->wanted < oldestKept ? m_tiles.erase(it) : std::next(it);
+    // The tiles let go now serve those the next look needs: a slide turning on reaches as much new desktop as
+    // it leaves.
+    for (auto it = m_tiles.begin(); it != m_tiles.end();) {
+        if (it->wanted >= oldestKept) {
+            ++it;
+            continue;
+        }
+        m_spare.push_back(std::move(it->pixels));
+        it = m_tiles.erase(it);
+    }
 }
 
 void DesktopBackdrop::clear() {
     m_tiles.clear();
+    m_spare.clear();
     ++m_revision;
 }
 

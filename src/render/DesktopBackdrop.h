@@ -56,6 +56,7 @@ private:
     const Tile* tileAt(int column, int row) const;
 
     QHash<quint64, Tile> m_tiles;
+    std::vector<Bitmap> m_spare;
     quint64 m_revision = 0;
     quint64 m_wanted = 0;
 };

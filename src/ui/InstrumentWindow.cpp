@@ -181,12 +181,14 @@ void InstrumentWindow::showFrame(FramePicture& picture) {
             continue;
         putPart(p, outline.constData(), outline.constData() + outline.size());
     }
+    platform().flush();
 }
 
 void InstrumentWindow::updateFrame(const QImage& part, QPoint at) {
     if (m_frame.isEmpty()) return;
     m_frame.paste(part, at);
     platform().putImage(this, part, part.rect(), m_placement.toWindow(at));
+    platform().flush();
 }
 
 void InstrumentWindow::put(const QRegion& windowArea) {
@@ -196,6 +198,7 @@ void InstrumentWindow::put(const QRegion& windowArea) {
     // top to bottom, so each piece looks only at the bands across its rows.
     const QRegion area = windowArea.translated(m_placement.fromWindow(QPoint(0, 0)));
     for (const FramePicture::Piece& p : m_frame.pieces()) putPart(p, area.begin(), area.end());
+    platform().flush();
 }
 
 void InstrumentWindow::putPart(const FramePicture::Piece& p, const QRect* from, const QRect* to) {

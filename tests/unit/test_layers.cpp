@@ -568,12 +568,14 @@ TEST(DesktopBackdrop, LeavesOutTheInstrumentsOwnPixelsAndKeepsWhatItSawBefore) {
                 img.setPixel(x, y, 0xff000000u | quint32(x) << 16 | quint32(y * 2) << 8 | salt);
         return img;
     };
-    // Across tiles' edges (every 64 pixels).
-    const QRect wanted(50, 20, 100, 60), first(60, 30, 10, 40), second(120, 60, 20, 10);
+    // Across tiles' edges (every 64 pixels); the first instrument has two rectangles in some rows, one of them
+    // reaching out of the area.
+    const QRect wanted(50, 20, 100, 60), second(120, 60, 20, 10);
+    const Region first = Region::fromRects({QRect(60, 30, 10, 40), QRect(30, 50, 25, 5), QRect(100, 40, 60, 3)});
     const quint32 fill = 0xff445566u;
     DesktopBackdrop backdrop;
     QImage screen = desktop(0x11);
-    backdrop.take(screen.copy(wanted), wanted, Region::fromRect(first).rects(), fill);
+    backdrop.take(screen.copy(wanted), wanted, first.rects(), fill);
     EXPECT_TRUE(backdrop.covers(wanted));
     EXPECT_FALSE(backdrop.covers(QRect(190, 20, 10, 10)));
     for (int y = wanted.top(); y <= wanted.bottom(); ++y)
