@@ -130,12 +130,12 @@ void DesktopBackdrop::keepNear(const QVector<QRect>& tiles) {
             const auto it = m_tiles.find(keyOf(column, tileIndex(run.top())));
             if (it != m_tiles.end()) it->wanted = m_wanted;
         }
-    if (count == 0 || m_tiles.size() <= 2 * count) return;
-    // The twice as many wanted last stay.
+    if (count == 0 || m_tiles.size() <= KeepFactor * count) return;
+    // The ones wanted last stay.
     std::vector<quint64> ages;
     ages.reserve(size_t(m_tiles.size()));
     for (const Tile& t : m_tiles) ages.push_back(t.wanted);
-    const auto keep = ages.begin() + long(2 * count - 1);
+    const auto keep = ages.begin() + long(KeepFactor * count - 1);
     std::nth_element(ages.begin(), keep, ages.end(), std::greater<>());
     const quint64 oldestKept = *keep;
     // The tiles let go now serve those the next look needs: a slide turning on reaches as much new desktop as

@@ -628,11 +628,11 @@ TEST(DesktopBackdrop, KeepsTilesAlongTheSlidesNotTheirBox) {
     for (const QRect& r : wanted) tilesWanted += r.width() / DesktopBackdrop::TileSize;
     for (int step = 1; step <= 16; ++step) {
         std::vector<QRect> moved = pieces;
-        for (QRect& p : moved) p.translate(step * 40, 0);
+        for (QRect& p : moved) p.translate(step * 80, 0);
         const QVector<QRect> now = DesktopBackdrop::tilesAround(moved, image);
         look(now);
         EXPECT_TRUE(backdrop.unseen(now).isEmpty());
-        EXPECT_LE(backdrop.tileCount(), 3 * tilesWanted) << "step " << step;
+        EXPECT_LE(backdrop.tileCount(), (DesktopBackdrop::KeepFactor + 1) * tilesWanted) << "step " << step;
     }
     EXPECT_EQ(backdrop.pixel(pieces[0].left(), pieces[0].top()), 0u);
 }
