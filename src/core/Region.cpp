@@ -143,6 +143,8 @@ Region Region::intersected(const Region& other) const {
     Region out;
     if (isEmpty() || other.isEmpty()) return out;
     // Both run top to bottom: walk them together, band against band where their rows meet.
+    out.m_bands.reserve(std::max(m_bands.size(), other.m_bands.size()));
+    out.m_spans.reserve(std::max(m_spans.size(), other.m_spans.size()));
     QVector<Span> common;
     int ia = 0, ib = 0;
     while (ia < m_bands.size() && ib < other.m_bands.size()) {

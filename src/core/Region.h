@@ -25,6 +25,11 @@ public:
     QRect boundingRect() const;
     // The banded rectangles, top to bottom, left to right.
     QVector<QRect> rects() const;
+    // Calls f(left, top, right, bottom) for each of them, in that order (right and bottom exclusive).
+    template <class F> void forEachRect(F f) const {
+        for (const Band& b : m_bands)
+            for (const Span* s = spansOf(b); s != spansOf(b) + b.count; ++s) f(s->x1, b.top, s->x2, b.bottom);
+    }
     int rectCount() const { return int(m_spans.size()); }
 
     bool operator==(const Region& other) const;

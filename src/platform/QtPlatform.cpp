@@ -422,7 +422,6 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     }
     st.nativeId = id;
     st.region = region;
-    const QVector<QRect> rects = region.rects();
     st.sent = true;
     ++m_shapesSent;
 
@@ -433,11 +432,12 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     }
     // The shape goes straight to the window, so Qt keeps painting through one rectangle. The input shape
     // follows the bounding shape, so clicks outside the instrument reach the windows below.
-    const auto send = [&](const QVector<QRect>& list) {
+    const auto send = [&](const Region& part) {
         std::vector<xcb_rectangle_t> xr;
-        xr.reserve(size_t(list.size()));
-        for (const QRect& r : list)
-            xr.push_back(xcb_rectangle_t{int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+        xr.reserve(size_t(part.rectCount()));
+        part.forEachRect([&xr](int left, int top, int right, int bottom) {
+            xr.push_back(xcb_rectangle_t{int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)});
+        });
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, xcb_window_t(id),
                              0, 0, uint32_t(xr.size()), xr.data());
     };
@@ -453,9 +453,9 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     // the shared part shown that list is short. What stays on screen never leaves it; what is new comes after.
     if (!before.isEmpty() && !region.isEmpty()) {
         const Region kept = before.intersected(region);
-        if (kept != before && kept != region) send(kept.rects());
+        if (kept != before && kept != region) send(kept);
     }
-    send(rects);
+    send(region);
     if (quiet) xcb_change_window_attributes(c, xcb_window_t(id), XCB_CW_EVENT_MASK, &st.eventMask);
     xcb_flush(c);
 }
