@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 void cutOut(const Rect& rect, const Bitmap& source, Bitmap& dest) {
@@ -67,37 +68,33 @@ Region bitmapToRegion(const Bitmap& bitmap, Rect rect, quint32 color, quint8 tol
 
 namespace {
 
-// Bit i set when pixel i of the four at p has alpha 0.
-inline int transparentMask4(const quint32* p) {
-#ifdef __SSE2__
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i a = _mm_and_si128(v, _mm_set1_epi32(int(0xff000000u)));
-    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_setzero_si128())));
-#else
-    int m = 0;
-    for (int i = 0; i < 4; ++i)
-        if ((p[i] >> 24) == 0) m |= 1 << i;
-    return m;
-#endif
-}
-
-// Whether all sixteen pixels at p have alpha 0 (all: true) or none has (all: false).
-inline bool alike16(const quint32* p, bool all) {
+// Bit i set when pixel i of the sixteen at p has alpha 0.
+inline unsigned transparentMask16(const quint32* p) {
 #ifdef __SSE2__
     const __m128i alpha = _mm_set1_epi32(int(0xff000000u)), zero = _mm_setzero_si128();
     __m128i empty[4];
     for (int i = 0; i < 4; ++i)
         empty[i] =
             _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * i)), alpha), zero);
-    if (all)
-        return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(empty[0], empty[1]), _mm_and_si128(empty[2], empty[3]))) ==
-               0xffff;
-    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(empty[0], empty[1]), _mm_or_si128(empty[2], empty[3]))) == 0;
+    const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(empty[0], empty[1]), _mm_packs_epi32(empty[2], empty[3]));
+    return unsigned(_mm_movemask_epi8(bytes));
 #else
+    unsigned m = 0;
     for (int i = 0; i < 16; ++i)
-        if (((p[i] >> 24) == 0) != all) return false;
-    return true;
+        if ((p[i] >> 24) == 0) m |= 1u << i;
+    return m;
 #endif
+}
+
+// The first pixel from x on (before n) whose alpha is 0 (`empty`) or not; n when there is none.
+inline int nextPixel(const quint32* row, int x, int n, bool empty) {
+    // Most of a frame's box is either empty or solid: sixteen pixels at a time, the edge found in the mask.
+    for (; x + 16 <= n; x += 16) {
+        const unsigned found = empty ? transparentMask16(row + x) : ~transparentMask16(row + x) & 0xffffu;
+        if (found) return x + std::countr_zero(found);
+    }
+    while (x < n && ((row[x] >> 24) == 0) != empty) ++x;
+    return x;
 }
 
 } // namespace
@@ -106,17 +103,10 @@ namespace {
 
 // Calls f(left, right) for the runs of painted pixels of one row of `n` pixels.
 template <class F> void forEachCoveredRun(const quint32* row, int n, F f) {
-    int x = 0;
-    while (x < n) {
-        // Most of a frame's box is either empty or solid: step over those sixteen, then four pixels at a time.
-        while (x + 16 <= n && alike16(row + x, true)) x += 16;
-        while (x + 4 <= n && transparentMask4(row + x) == 0xf) x += 4;
-        while (x < n && (row[x] >> 24) == 0) ++x;
-        const int start = x;
-        while (x + 16 <= n && alike16(row + x, false)) x += 16;
-        while (x + 4 <= n && transparentMask4(row + x) == 0) x += 4;
-        while (x < n && (row[x] >> 24) != 0) ++x;
-        if (x > start) f(start, x);
+    for (int x = nextPixel(row, 0, n, false); x < n;) {
+        const int end = nextPixel(row, x, n, true);
+        f(x, end);
+        x = nextPixel(row, end, n, false);
     }
 }
 
