@@ -85,7 +85,7 @@ public:
     virtual bool setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) = 0;
     // Puts `source` of `image` (premultiplied ARGB32, opaque inside the window's shape) into the window at
     // `windowPos` (window coordinates), past any backing store; the window's shape clips it.
-    // Puts may wait in the connection's buffer until flush(), so that a frame's go to the display together.
+    // Puts may wait in the connection's buffer until flush(), so that a frame's puts reach the display together.
     virtual void putImage(QWidget* window, const QImage& image, const QRect& source, QPoint windowPos) = 0;
     virtual void flush() {}
     virtual bool isForeground(const QWidget* window) = 0;

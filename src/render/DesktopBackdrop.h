@@ -31,7 +31,7 @@ public:
     void take(const QImage& seen, const QRect& area, const QVector<QRect>& instrument, quint32 fill);
     // Marks `tiles` (runs as tilesAround() gives them) as wanted now, and lets go of the tiles wanted longest
     // ago once there are KeepFactor times as many as these: a long slide turned back and forth over a few
-    // degrees, as when its angle is set by hand, sweeps some three times the tiles along it, and finds what
+    // degrees, as when its angle is set by hand, sweeps two or three times the tiles along it, and finds what
     // it passed without looking at the screen again.
     static constexpr int KeepFactor = 4;
     void keepNear(const QVector<QRect>& tiles);
