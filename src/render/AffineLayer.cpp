@@ -83,13 +83,28 @@ std::optional<PaintKey> AffineLayer::paintKey() const {
                     quint32(m_bitmap.filter) | quint32(m_bitmap.drawMode) << 1 | quint32(m_bitmap.masterAlpha) << 8};
 }
 
+bool AffineLayer::hasClearRim() const {
+    const QImage& img = m_bitmap.image();
+    if (m_rim.key == img.cacheKey()) return m_rim.clear;
+    const int w = img.width(), h = img.height();
+    bool clear = w > 0 && h > 0;
+    const auto clearAt = [&](int x, int y) { return (m_bitmap.pixel(x, y) >> 24) == 0; };
+    for (int x = 0; clear && x < w; ++x) clear = clearAt(x, 0) && clearAt(x, h - 1);
+    for (int y = 0; clear && y < h; ++y) clear = clearAt(0, y) && clearAt(w - 1, y);
+    m_rim = Rim{img.cacheKey(), clear};
+    return clear;
+}
+
 void AffineLayer::paint(QPainter& p, QPoint origin) {
     if (m_bitmap.isEmpty()) return;
     p.setTransform(m_transform.painterTransform() * QTransform::fromTranslate(-origin.x(), -origin.y()));
-    // Linear pictures also get smooth outer edges, not only smooth insides, when they turn.
+    // Linear pictures also get smooth outer edges, not only smooth insides, when they turn. A picture whose
+    // rim is clear has no outer edge to smooth: resampled, it fades out inside the rim, and what antialiasing
+    // would weigh there is clear either way (within a level). Drawn without, it costs half as much.
     const bool linear = m_bitmap.filter == Filter::Linear;
+    const bool antialiased = linear && !hasClearRim();
     p.setRenderHint(QPainter::SmoothPixmapTransform, linear);
-    p.setRenderHint(QPainter::Antialiasing, linear);
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
     p.setCompositionMode(m_bitmap.drawMode == DrawMode::Opaque ? QPainter::CompositionMode_Source
                                                                : QPainter::CompositionMode_SourceOver);
     p.setOpacity(m_bitmap.masterAlpha / 255.0);
@@ -98,8 +113,10 @@ void AffineLayer::paint(QPainter& p, QPoint origin) {
     // stay under that, it stays on this thread (a few edge pixels come out a level or two apart).
     const QTransform t = p.transform();
     const QRect device(0, 0, p.device()->width(), p.device()->height());
-    const SmoothBands bands =
-        linear && !p.hasClipping() ? smoothBands(t, device.width()) : SmoothBands{device.height(), device.width()};
+    const SmoothBands bands = p.hasClipping() ? SmoothBands{device.height(), device.width()}
+                              : antialiased   ? smoothBands(t, device.width())
+                              : linear        ? SmoothBands{PlainBandRows, device.width()}
+                                              : SmoothBands{device.height(), device.width()};
     if (bands.rows >= device.height() && bands.columns >= device.width()) {
         p.drawImage(QPointF(0, 0), m_bitmap.image());
         return;

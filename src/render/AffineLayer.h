@@ -35,6 +35,8 @@ private:
         int columns;
     };
     static SmoothBands smoothBands(const QTransform& t, int width);
+    // Without antialiasing a draw gives a span a row; bands this tall stay on the painting thread.
+    static constexpr int PlainBandRows = 64;
     // Where the bitmap lies under the map, worked out once per map: frames ask for every band of rows.
     struct Placement {
         AffineMap map;
@@ -45,7 +47,15 @@ private:
     };
     const Placement& placement() const;
 
+    // Whether every pixel on the bitmap's rim is fully transparent, looked at again when its pixels change.
+    bool hasClearRim() const;
+    struct Rim {
+        qint64 key = 0;
+        bool clear = false;
+    };
+
     Bitmap m_bitmap;
+    mutable Rim m_rim;
     bool m_opaqueHitsOnly = false;
     mutable Placement m_placement;
 };

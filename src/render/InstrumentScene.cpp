@@ -245,7 +245,8 @@ void InstrumentScene::placeSlide(Skin& skin, RotatedLayer* slide, RotatedLayer* 
     Bitmap& b = bar->bitmap();
     const quint32 pixel = Skin::colorToPixel(color);
     // Drawn only when it changes: frames keep what is painted from pictures that stay the same.
-    const BarLook look{std::max(1, end), barHeight(thin), begin, pixel};
+    // A clear column past the end keeps the bar's rim clear, so that it turns smoothly without antialiasing.
+    const BarLook look{std::max(1, end) + 1, barHeight(thin), begin, pixel};
     BarLook& drawn = bar == m_colorBarA ? m_barDrawnA : m_barDrawnB;
     if (look != drawn || b.width() != look.width || b.height() != look.height) {
         b.setSize(look.width, look.height);

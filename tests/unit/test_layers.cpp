@@ -140,44 +140,55 @@ TEST(RotatedLayer, HitTestUsesTheTransformationAsLastBuilt) {
 
 TEST(RotatedLayer, SmoothedTurnsPaintInBandsTheSamePixelsAsInOneDraw) {
     // A long half-transparent slide in every kind of band: nearly flat (short wide tiles), steep and in
-    // between (bands of rows), a quarter turn; on a device whose origin is odd, as a piece's is.
-    for (float angle : {0.3f, 2.0f, 13.0f, 45.0f, 75.0f, 90.0f, 181.0f}) {
-        SCOPED_TRACE(angle);
-        RotatedLayer l;
-        l.bitmap().setSize(400, 14);
-        for (int j = 0; j < 14; ++j)
-            for (int i = 0; i < 400; ++i)
-                l.bitmap().setPixel(i, j, qPremultiply(qRgba(i % 251, j * 17, 90, 120 + (i * 7 + j) % 136)));
-        l.bitmap().filter = Filter::Linear;
-        l.bitmap().drawMode = DrawMode::Blend;
-        l.bitmap().masterAlpha = 200;
-        l.setPosition({213.5, 187.25});
-        l.setPivot({3, 7});
-        l.setAngle(angle);
-        l.buildTransformation();
-        const QPoint origin(7, 3);
+    // between (bands of rows), a quarter turn; on a device whose origin is odd, as a piece's is. Its rim is
+    // half-transparent, or clear (drawn without antialiasing, which has nothing to smooth there), or clear
+    // but for a few opaque pixels at the near end (antialiased again).
+    enum class Rim { Soft, Clear, ClearButOne };
+    for (Rim rim : {Rim::Soft, Rim::Clear, Rim::ClearButOne})
+        for (float angle : {0.3f, 2.0f, 13.0f, 45.0f, 75.0f, 90.0f, 181.0f}) {
+            SCOPED_TRACE(testing::Message() << "rim " << int(rim) << ", angle " << angle);
+            RotatedLayer l;
+            l.bitmap().setSize(400, 14);
+            for (int j = 0; j < 14; ++j)
+                for (int i = 0; i < 400; ++i) {
+                    const bool onRim = i == 0 || j == 0 || i == 399 || j == 13;
+                    const bool end = rim == Rim::ClearButOne && i == 0 && j >= 5 && j <= 8;
+                    const bool clear = onRim && rim != Rim::Soft && !end;
+                    l.bitmap().setPixel(i, j,
+                                        clear ? 0u
+                                        : end ? 0xffffffffu
+                                              : qPremultiply(qRgba(i % 251, j * 17, 90, 120 + (i * 7 + j) % 136)));
+                }
+            l.bitmap().filter = Filter::Linear;
+            l.bitmap().drawMode = DrawMode::Blend;
+            l.bitmap().masterAlpha = 200;
+            l.setPosition({213.5, 187.25});
+            l.setPivot({3, 7});
+            l.setAngle(angle);
+            l.buildTransformation();
+            const QPoint origin(7, 3);
 
-        QImage banded(420, 410, QImage::Format_ARGB32_Premultiplied);
-        banded.fill(0xff102030u);
-        QImage whole = banded;
-        {
-            QPainter p(&banded);
-            l.paint(p, origin);
+            QImage banded(420, 410, QImage::Format_ARGB32_Premultiplied);
+            banded.fill(0xff102030u);
+            QImage whole = banded;
+            {
+                QPainter p(&banded);
+                l.paint(p, origin);
+            }
+            QPainter p(&whole);
+            p.setTransform(l.transform().painterTransform() * QTransform::fromTranslate(-origin.x(), -origin.y()));
+            p.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+            p.setOpacity(200 / 255.0);
+            p.drawImage(QPointF(0, 0), l.bitmap().image());
+            p.end();
+            // Qt's threaded and unthreaded draws round a few edge pixels differently by a level or two; a band
+            // misplaced or left out is off by far more.
+            int off = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x) off += !near(banded.pixel(x, y), whole.pixel(x, y), 3);
+            EXPECT_EQ(off, 0);
+            EXPECT_NE(banded.pixel(210, 190), 0xff102030u); // the slide is on the device
         }
-        QPainter p(&whole);
-        p.setTransform(l.transform().painterTransform() * QTransform::fromTranslate(-origin.x(), -origin.y()));
-        p.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
-        p.setOpacity(200 / 255.0);
-        p.drawImage(QPointF(0, 0), l.bitmap().image());
-        p.end();
-        // Qt's threaded and unthreaded draws round a few edge pixels differently by a level or two; a band
-        // misplaced or left out is off by far more.
-        int off = 0;
-        for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x) off += !near(banded.pixel(x, y), whole.pixel(x, y), 3);
-        EXPECT_EQ(off, 0);
-        EXPECT_NE(banded.pixel(210, 190), 0xff102030u); // the slide is on the device
-    }
 }
 
 namespace {
