@@ -183,6 +183,33 @@ void DesktopBackdrop::layRowUnder(quint32* line, int n, QPoint at, quint32 fallb
     }
 }
 
+void DesktopBackdrop::layRunsUnder(Bitmap& picture, QPoint at, std::span<const CoveredRun> runs,
+                                   quint32 fallback) const {
+    if (runs.empty() || picture.isEmpty()) return;
+    const quint32 color = fallback | 0xff000000u;
+    uchar* const bits = picture.image().bits();
+    const qsizetype stride = picture.image().bytesPerLine();
+    // A smoothed edge's runs are a few pixels a row, row after row in the same tiles: each is looked up once.
+    quint64 lastKey = ~quint64(0);
+    const Tile* last = nullptr;
+    for (const CoveredRun& run : runs) {
+        quint32* line = reinterpret_cast<quint32*>(bits + (run.y - at.y()) * stride) + (run.left - at.x());
+        const int row = tileIndex(run.y);
+        for (int x = run.left; x < run.right;) {
+            const int column = tileIndex(x);
+            const int end = std::min(run.right, (column + 1) * TileSize);
+            if (keyOf(column, row) != lastKey) {
+                lastKey = keyOf(column, row);
+                last = tileAt(column, row);
+            }
+            const quint32* under =
+                last ? last->pixels.scanLine(run.y - row * TileSize) + (x - column * TileSize) : nullptr;
+            composeRowOver(line + (x - run.left), end - x, under, color);
+            x = end;
+        }
+    }
+}
+
 quint64 DesktopBackdrop::revision(const QRect& area) const {
     quint64 newest = 0;
     if (area.isEmpty()) return newest;

@@ -6,9 +6,11 @@
 #include <QSize>
 #include <QVector>
 
+#include <span>
 #include <vector>
 
 #include "Bitmap.h"
+#include "PixelOps.h"
 #include "core/Region.h"
 
 // What the desktop behind the instrument looked like when last seen, for edges smoothed against it, kept in
@@ -43,6 +45,8 @@ public:
     void layUnder(Bitmap& picture, QPoint at, quint32 fallback) const;
     // The same for `n` pixels of a row, the first of them at image point `at`.
     void layRowUnder(quint32* row, int n, QPoint at, quint32 fallback) const;
+    // The same for the `runs` of `picture` only (image coordinates, row by row).
+    void layRunsUnder(Bitmap& picture, QPoint at, std::span<const CoveredRun> runs, quint32 fallback) const;
     // A number that grows whenever what was seen in `area` changes.
     quint64 revision(const QRect& area) const;
     // The desktop seen at image point (x, y), opaque; 0 where nothing was.

@@ -37,11 +37,15 @@ namespace {
 
 // The key colour never shows: edges blend with the bleed colour, or with the desktop behind. The veil is one
 // colour on top of everything, laid over the picture rather than painted as one.
-void layRowUnder(quint32* row, int n, QPoint at, quint32 bleed, const DesktopBackdrop* backdrop) {
-    if (backdrop)
-        backdrop->layRowUnder(row, n, at, bleed);
-    else
-        composeRowOver(row, n, nullptr, bleed | 0xff000000u);
+void layRunsUnder(Bitmap& picture, QPoint at, std::span<const CoveredRun> runs, quint32 bleed,
+                  const DesktopBackdrop* backdrop) {
+    if (backdrop) {
+        backdrop->layRunsUnder(picture, at, runs, bleed);
+        return;
+    }
+    for (const CoveredRun& run : runs)
+        composeRowOver(picture.scanLine(run.y - at.y()) + (run.left - at.x()), run.right - run.left, nullptr,
+                       bleed | 0xff000000u);
 }
 
 void veilOver(Bitmap& picture, QPoint at, VeilLayer* veil) {
@@ -81,9 +85,7 @@ void FrameRenderer::composePicture(InstrumentScene& scene, quint32 bleed, const 
         FramePicture::Piece& p = pieces[i];
         if (p.pixels.isEmpty()) continue;
         // Only what the outline shows needs laying over anything.
-        for (const CoveredRun& run : c.coverage(i))
-            layRowUnder(p.pixels.scanLine(run.y - p.rect.top()) + (run.left - p.rect.left()), run.right - run.left,
-                        QPoint(run.left, run.y), bleed, backdrop);
+        layRunsUnder(p.pixels, p.rect.topLeft(), c.coverage(i), bleed, backdrop);
         veilOver(p.pixels, p.rect.topLeft(), veiled ? veil : nullptr);
         c.setTag(i, tag);
     }

@@ -170,6 +170,25 @@ inline quint32 byteMul(quint32 x, quint32 a) {
     return x | t;
 }
 
+#ifdef __SSE2__
+// 255 minus each pixel's alpha, in both 16-bit halves of its lane.
+inline __m128i openness(__m128i d) {
+    const __m128i open = _mm_srli_epi32(_mm_xor_si128(d, _mm_set1_epi32(-1)), 24);
+    return _mm_or_si128(open, _mm_slli_epi32(open, 16));
+}
+
+// byteMul() of four pixels, each by its own factor as openness() gives it.
+inline __m128i byteMul4(__m128i x, __m128i factors) {
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+    const auto mul = [&](__m128i channels, __m128i f) {
+        const __m128i t = _mm_mullo_epi16(channels, f);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+    };
+    return _mm_packus_epi16(mul(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi32(factors, factors)),
+                            mul(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi32(factors, factors)));
+}
+#endif
+
 } // namespace
 
 namespace {
@@ -195,12 +214,15 @@ bool composeRowOver(quint32* row, int n, const quint32* under, quint32 color) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
         const __m128i a = _mm_and_si128(d, alpha);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xffff) continue;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xffff) {
-            const __m128i b = under ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x)) : fill;
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(b, alpha), alpha)) == 0xffff) {
+        const __m128i b = under ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x)) : fill;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(b, alpha), alpha)) == 0xffff) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xffff) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi32(d, b));
                 continue;
             }
+            // Smoothed edges are half-covered pixels side by side: layOver() on four at once.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi32(d, byteMul4(b, openness(d))));
+            continue;
         }
         for (int k = x; k < x + 4; ++k) all &= layOver(row[k], under ? under[k] : color);
     }
