@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 bool AffineLayer::hitTest(int x, int y) const {
     if (m_bitmap.isEmpty()) return false;
@@ -83,26 +84,143 @@ std::optional<PaintKey> AffineLayer::paintKey() const {
                     quint32(m_bitmap.filter) | quint32(m_bitmap.drawMode) << 1 | quint32(m_bitmap.masterAlpha) << 8};
 }
 
-bool AffineLayer::hasClearRim() const {
+const AffineLayer::Source& AffineLayer::source() const {
     const QImage& img = m_bitmap.image();
-    if (m_rim.key == img.cacheKey()) return m_rim.clear;
+    if (m_source.key == img.cacheKey()) return m_source;
     const int w = img.width(), h = img.height();
     bool clear = w > 0 && h > 0;
     const auto clearAt = [&](int x, int y) { return (m_bitmap.pixel(x, y) >> 24) == 0; };
     for (int x = 0; clear && x < w; ++x) clear = clearAt(x, 0) && clearAt(x, h - 1);
     for (int y = 0; clear && y < h; ++y) clear = clearAt(0, y) && clearAt(w - 1, y);
-    m_rim = Rim{img.cacheKey(), clear};
-    return clear;
+    m_source.key = img.cacheKey();
+    m_source.clearRim = clear;
+    m_source.premultiplied = QImage();
+    return m_source;
+}
+
+namespace {
+
+// Each channel of x times a / 255, rounded as Qt's raster engine does.
+inline quint32 byteMul(quint32 x, quint32 a) {
+    quint32 t = (x & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return x | t;
+}
+
+// x weighted by a, y by b, a + b = 256.
+inline quint32 mix256(quint32 x, quint32 a, quint32 y, quint32 b) {
+    quint32 t = (x & 0xff00ffu) * a + (y & 0xff00ffu) * b;
+    t = (t >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a + ((y >> 8) & 0xff00ffu) * b;
+    return (x & 0xff00ff00u) | t;
+}
+
+// floor(v) for |v| < 2^39, without a call: the offset makes it positive, where conversion truncates.
+inline qint64 floorOf(double v) {
+    constexpr double Offset = 0x1p40;
+    return qint64(v + Offset) - qint64(Offset);
+}
+
+inline void blendOver(quint32& d, quint32 s) {
+    const quint32 a = s >> 24;
+    if (a == 255)
+        d = s;
+    else if (s != 0)
+        d = s + byteMul(d, 255 - a);
+}
+
+} // namespace
+
+bool AffineLayer::paintInto(QImage& device, QPoint origin) {
+    if (m_bitmap.isEmpty() || m_bitmap.drawMode != DrawMode::Blend ||
+        device.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QTransform t = m_transform.painterTransform();
+    // Unturned pictures go through Qt, whose straight copies are exact; smoothed ones need a clear rim, so
+    // that they have no outer edge for antialiasing to smooth (resampled, they fade out inside it).
+    if (t.type() <= QTransform::TxScale) return false;
+    const bool linear = m_bitmap.filter == Filter::Linear;
+    const Source& src = source();
+    if (linear && !src.clearRim) return false;
+    bool invertible = false;
+    const QTransform inv = t.inverted(&invertible);
+    if (!invertible || inv.type() == QTransform::TxProject) return false;
+    if (src.premultiplied.isNull())
+        m_source.premultiplied = m_bitmap.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    const int w = m_bitmap.width(), h = m_bitmap.height();
+    const quint32 opacity = m_bitmap.masterAlpha;
+    const quint32* const pixels = reinterpret_cast<const quint32*>(src.premultiplied.constBits());
+    const qsizetype stride = src.premultiplied.bytesPerLine() / 4;
+    uchar* const out = device.bits();
+    const qsizetype outStride = device.bytesPerLine();
+    const int left = origin.x(), right = origin.x() + device.width();
+    // Each pixel's centre, in screen coordinates, maps to a point of the picture: the same point whichever
+    // buffer the pixel lies in, so that pieces and whole pictures come out alike.
+    const double a = inv.m11(), b = inv.m21(), c = inv.m12(), d = inv.m22(), e = inv.dx(), f = inv.dy();
+    // Where a pixel takes anything: its centre within the picture, or, resampled, between the centres of
+    // pixels inside the clear rim.
+    const double margin = linear ? 0.5 : 0.0;
+    constexpr double Fixed = 65536;
+    for (int y = 0; y < device.height(); ++y) {
+        const double cy = origin.y() + y + 0.5;
+        const double u0 = b * cy + e, v0 = d * cy + f; // u and v where the centre's x is 0
+        // The columns whose centres map there, by a hair more: each pixel is still tried.
+        double lo = left, hi = right - 1;
+        for (const auto& [start, step, limit] : {std::tuple{u0, a, double(w)}, std::tuple{v0, c, double(h)}}) {
+            if (std::abs(step) < 1e-12) {
+                if (start < margin || start > limit - margin) hi = lo;
+                continue;
+            }
+            const double x0 = (margin - start) / step - 0.5, x1 = (limit - margin - start) / step - 0.5;
+            lo = std::max(lo, std::min(x0, x1) - 1e-6);
+            hi = std::min(hi, std::max(x0, x1) + 1e-6);
+        }
+        if (lo > hi) continue;
+        quint32* line = reinterpret_cast<quint32*>(out + y * outStride) - left;
+        const int first = int(floorOf(lo)) + (floorOf(lo) < lo), last = int(floorOf(hi));
+        if (!linear) {
+            for (int x = first; x <= last; ++x) {
+                const double u = a * (x + 0.5) + u0, v = c * (x + 0.5) + v0;
+                if (u < 0 || v < 0 || u >= w || v >= h) continue;
+                quint32 s = pixels[qsizetype(v) * stride + qsizetype(u)];
+                if (opacity != 255) s = byteMul(s, opacity);
+                blendOver(line[x], s);
+            }
+            continue;
+        }
+        // Bilinear in 1/256 steps, as Qt resamples; samples reaching the rim or past it are clear.
+        const double du = a * Fixed, dv = c * Fixed, uRow = (u0 - 0.5) * Fixed, vRow = (v0 - 0.5) * Fixed;
+        const qint64 uEnd = qint64(w - 1) << 16, vEnd = qint64(h - 1) << 16;
+        for (int x = first; x <= last; ++x) {
+            const qint64 fx = floorOf(du * (x + 0.5) + uRow), fy = floorOf(dv * (x + 0.5) + vRow);
+            if (fx < 0 || fy < 0 || fx >= uEnd || fy >= vEnd) continue;
+            const quint32 distx = quint32(fx & 0xffff) >> 8, disty = quint32(fy & 0xffff) >> 8;
+            const quint32* r1 = pixels + (fy >> 16) * stride + (fx >> 16);
+            const quint32* r2 = r1 + stride;
+            const quint32 top = mix256(r1[0], 256 - distx, r1[1], distx);
+            const quint32 bottom = mix256(r2[0], 256 - distx, r2[1], distx);
+            quint32 s = mix256(top, 256 - disty, bottom, disty);
+            if (opacity != 255) s = byteMul(s, opacity);
+            blendOver(line[x], s);
+        }
+    }
+    return true;
 }
 
 void AffineLayer::paint(QPainter& p, QPoint origin) {
     if (m_bitmap.isEmpty()) return;
+    if (!p.hasClipping() && p.device()->devType() == QInternal::Image &&
+        paintInto(*static_cast<QImage*>(p.device()), origin))
+        return;
     p.setTransform(m_transform.painterTransform() * QTransform::fromTranslate(-origin.x(), -origin.y()));
     // Linear pictures also get smooth outer edges, not only smooth insides, when they turn. A picture whose
     // rim is clear has no outer edge to smooth: resampled, it fades out inside the rim, and what antialiasing
     // would weigh there is clear either way (within a level). Drawn without, it costs half as much.
     const bool linear = m_bitmap.filter == Filter::Linear;
-    const bool antialiased = linear && !hasClearRim();
+    const bool antialiased = linear && !source().clearRim;
     p.setRenderHint(QPainter::SmoothPixmapTransform, linear);
     p.setRenderHint(QPainter::Antialiasing, antialiased);
     p.setCompositionMode(m_bitmap.drawMode == DrawMode::Opaque ? QPainter::CompositionMode_Source

@@ -10,6 +10,8 @@ class AffineLayer : public Layer {
 public:
     bool hitTest(int x, int y) const override;
     void paint(QPainter& painter, QPoint origin) override;
+    // Turned or slanted pictures blended over what is there, and smoothed ones whose rim is clear.
+    bool paintInto(QImage& device, QPoint origin) override;
     void prepareToPaint() override { buildTransformation(); }
     QRect paintBounds() const override;
     std::pair<int, int> rowExtent(int top, int bottom) const override;
@@ -47,15 +49,16 @@ private:
     };
     const Placement& placement() const;
 
-    // Whether every pixel on the bitmap's rim is fully transparent, looked at again when its pixels change.
-    bool hasClearRim() const;
-    struct Rim {
+    // What a draw takes from the bitmap, made again when its pixels change.
+    struct Source {
         qint64 key = 0;
-        bool clear = false;
+        QImage premultiplied;
+        bool clearRim = false; // every pixel on the rim is fully transparent
     };
+    const Source& source() const;
 
     Bitmap m_bitmap;
-    mutable Rim m_rim;
+    mutable Source m_source;
     bool m_opaqueHitsOnly = false;
     mutable Placement m_placement;
 };

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 
 QRect Compositor::layerBounds() const {
     QRect r;
@@ -177,14 +178,18 @@ void Compositor::paintPiece(size_t piece) {
     const int* listed = m_now.layers.data() + m_now.first[piece];
     const int* const listedEnd = m_now.layers.data() + m_now.first[piece + 1];
     auto covering = m_now.covering.begin();
-    // One painter for all layers of the piece: opening one per layer costs more than most layers' pixels.
-    QPainter painter(&out.image());
+    // One painter for all layers of the piece that need one: opening one per layer costs more than most
+    // layers' pixels, and a piece along a turned slide needs none.
+    std::optional<QPainter> painter;
+    QImage& image = out.image();
     const QPoint origin = p.rect.topLeft();
     // The layers shown at the repaint, in stack order: the piece's own and those that fill everything.
     while (listed != listedEnd || covering != m_now.covering.end()) {
         const bool own = covering == m_now.covering.end() || (listed != listedEnd && *listed < *covering);
-        const int i = own ? *listed++ : *covering++;
-        m_layers.at(i).paint(painter, origin);
+        Layer& layer = m_layers.at(own ? *listed++ : *covering++);
+        if (layer.paintInto(image, origin)) continue;
+        if (!painter) painter.emplace(&image);
+        layer.paint(*painter, origin);
     }
 }
 

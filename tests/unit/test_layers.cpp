@@ -191,6 +191,49 @@ TEST(RotatedLayer, SmoothedTurnsPaintInBandsTheSamePixelsAsInOneDraw) {
         }
 }
 
+TEST(RotatedLayer, TurnedPicturesPaintedWithoutAPainterAreQtsPixels) {
+    // Turned pictures blended over what is there are sampled without QPainter: each pixel the one Qt's
+    // unsmoothed draw takes, but where a pixel's centre lies within Qt's rounding of a picture pixel's edge
+    // (its steps along a row add up to a few hundredths of a pixel).
+    for (int opacity : {255, 200})
+        for (float angle : {0.3f, 13.0f, 45.0f, 89.5f, 181.0f, 300.0f}) {
+            SCOPED_TRACE(testing::Message() << "opacity " << opacity << ", angle " << angle);
+            RotatedLayer l;
+            l.bitmap().setSize(400, 14);
+            for (int j = 0; j < 14; ++j)
+                for (int i = 0; i < 400; ++i)
+                    l.bitmap().setPixel(i, j, qRgba(i % 251, j * 17, 90, 40 + (i * 7 + j) % 216));
+            l.bitmap().drawMode = DrawMode::Blend;
+            l.bitmap().masterAlpha = quint8(opacity);
+            l.setPosition({213.5, 187.25});
+            l.setPivot({3, 7});
+            l.setAngle(angle);
+            l.buildTransformation();
+            const QPoint origin(7, 3);
+            QImage ours(420, 410, QImage::Format_ARGB32_Premultiplied);
+            ours.fill(0xff102030u);
+            QImage qts = ours;
+            ASSERT_TRUE(l.paintInto(ours, origin));
+            QPainter p(&qts);
+            p.setTransform(l.transform().painterTransform() * QTransform::fromTranslate(-origin.x(), -origin.y()));
+            p.setOpacity(opacity / 255.0);
+            p.drawImage(QPointF(0, 0), l.bitmap().image());
+            p.end();
+            int inside = 0, edge = 0, painted = 0;
+            for (int y = 0; y < qts.height(); ++y)
+                for (int x = 0; x < qts.width(); ++x) {
+                    const bool byQt = qts.pixel(x, y) != 0xff102030u, byUs = ours.pixel(x, y) != 0xff102030u;
+                    painted += byQt;
+                    if (byQt != byUs)
+                        ++edge;
+                    else
+                        inside += !near(ours.pixel(x, y), qts.pixel(x, y), 1);
+                }
+            EXPECT_GT(painted, 2000);
+            EXPECT_LE(inside + edge, painted / 100) << inside << " inside, " << edge << " on the edge";
+        }
+}
+
 namespace {
 
 // A compositor over a 300 x 200 image with an opaque blue background.
