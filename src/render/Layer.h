@@ -36,11 +36,7 @@ public:
     virtual void paint(QPainter& painter, QPoint origin) = 0;
     // Paints straight into `device` (premultiplied ARGB32, pixel (0, 0) at image point `origin`), unclipped,
     // where the layer can do without a painter; false, with nothing painted, where it cannot.
-    virtual bool paintInto(QImage& device, QPoint origin) {
-        (void)device;
-        (void)origin;
-        return false;
-    }
+    virtual bool paintInto(QImage& /*device*/, QPoint /*origin*/) { return false; }
     // The image rectangle the layer may touch.
     virtual QRect paintBounds() const = 0;
     // The columns [first, second) the layer may touch within image rows [top, bottom); none when first >= second.
