@@ -1,5 +1,7 @@
 #include "AffineLayer.h"
 
+#include "PixelOps.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -99,15 +101,6 @@ const AffineLayer::Source& AffineLayer::source() const {
 }
 
 namespace {
-
-// Each channel of x times a / 255, rounded as Qt's raster engine does.
-inline quint32 byteMul(quint32 x, quint32 a) {
-    quint32 t = (x & 0xff00ffu) * a;
-    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    x = ((x >> 8) & 0xff00ffu) * a;
-    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-    return x | t;
-}
 
 // x weighted by a, y by b, a + b = 256.
 inline quint32 mix256(quint32 x, quint32 a, quint32 y, quint32 b) {

@@ -161,15 +161,6 @@ void appendCoveredRuns(const Bitmap& pixels, QPoint at, std::vector<CoveredRun>&
 
 namespace {
 
-// Each channel of x times a / 255, rounded as Qt's raster engine does.
-inline quint32 byteMul(quint32 x, quint32 a) {
-    quint32 t = (x & 0xff00ffu) * a;
-    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    x = ((x >> 8) & 0xff00ffu) * a;
-    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-    return x | t;
-}
-
 #ifdef __SSE2__
 // 255 minus each pixel's alpha, in both 16-bit halves of its lane.
 inline __m128i openness(__m128i d) {

@@ -36,6 +36,15 @@ struct CoveredRun {
 // Adds the runs of painted pixels of `pixels`, whose pixel (0, 0) lies at `at`, row by row, left to right.
 void appendCoveredRuns(const Bitmap& pixels, QPoint at, std::vector<CoveredRun>& out);
 
+// Each channel of premultiplied pixel x times a / 255, rounded as Qt's raster engine does.
+inline quint32 byteMul(quint32 x, quint32 a) {
+    quint32 t = (x & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return x | t;
+}
+
 // Lays `n` premultiplied pixels of a row over `under` (as many opaque pixels), or over the opaque `color` where
 // that is null, as QPainter's DestinationOver does; false if a pixel of `under` was not opaque (it is left).
 bool composeRowOver(quint32* row, int n, const quint32* under, quint32 color);
