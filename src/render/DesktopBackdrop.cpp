@@ -165,48 +165,38 @@ bool DesktopBackdrop::covers(const QRect& area) const {
 }
 
 void DesktopBackdrop::layUnder(Bitmap& picture, QPoint at, quint32 fallback) const {
+    TileCursor cursor;
     for (int y = 0; y < picture.height(); ++y)
-        layRowUnder(picture.scanLine(y), picture.width(), at + QPoint(0, y), fallback);
-}
-
-void DesktopBackdrop::layRowUnder(quint32* line, int n, QPoint at, quint32 fallback) const {
-    const quint32 color = fallback | 0xff000000u;
-    const int row = tileIndex(at.y());
-    // Along the row, tile by tile.
-    for (int x = 0; x < n;) {
-        const int imageX = at.x() + x, column = tileIndex(imageX);
-        const int end = std::min(n, (column + 1) * TileSize - at.x());
-        const Tile* t = tileAt(column, row);
-        const quint32* under = t ? t->pixels.scanLine(at.y() - row * TileSize) + (imageX - column * TileSize) : nullptr;
-        composeRowOver(line + x, end - x, under, color);
-        x = end;
-    }
+        layRowUnder(picture.scanLine(y), picture.width(), at + QPoint(0, y), fallback | 0xff000000u, cursor);
 }
 
 void DesktopBackdrop::layRunsUnder(Bitmap& picture, QPoint at, std::span<const CoveredRun> runs,
                                    quint32 fallback) const {
     if (runs.empty() || picture.isEmpty()) return;
-    const quint32 color = fallback | 0xff000000u;
     uchar* const bits = picture.image().bits();
     const qsizetype stride = picture.image().bytesPerLine();
-    // A smoothed edge's runs are a few pixels a row, row after row in the same tiles: each is looked up once.
-    quint64 lastKey = ~quint64(0);
-    const Tile* last = nullptr;
-    for (const CoveredRun& run : runs) {
-        quint32* line = reinterpret_cast<quint32*>(bits + (run.y - at.y()) * stride) + (run.left - at.x());
-        const int row = tileIndex(run.y);
-        for (int x = run.left; x < run.right;) {
-            const int column = tileIndex(x);
-            const int end = std::min(run.right, (column + 1) * TileSize);
-            if (keyOf(column, row) != lastKey) {
-                lastKey = keyOf(column, row);
-                last = tileAt(column, row);
-            }
-            const quint32* under =
-                last ? last->pixels.scanLine(run.y - row * TileSize) + (x - column * TileSize) : nullptr;
-            composeRowOver(line + (x - run.left), end - x, under, color);
-            x = end;
+    TileCursor cursor;
+    for (const CoveredRun& run : runs)
+        layRowUnder(reinterpret_cast<quint32*>(bits + (run.y - at.y()) * stride) + (run.left - at.x()),
+                    run.right - run.left, QPoint(run.left, run.y), fallback | 0xff000000u, cursor);
+}
+
+void DesktopBackdrop::layRowUnder(quint32* line, int n, QPoint at, quint32 color, TileCursor& cursor) const {
+    const int row = tileIndex(at.y());
+    // Along the row, tile by tile. A smoothed edge's runs are a few pixels a row, row after row in the same
+    // tiles: each is looked up once while they stay in it.
+    for (int x = 0; x < n;) {
+        const int imageX = at.x() + x, column = tileIndex(imageX);
+        const int end = std::min(n, (column + 1) * TileSize - at.x());
+        if (keyOf(column, row) != cursor.key) {
+            cursor.key = keyOf(column, row);
+            cursor.tile = tileAt(column, row);
         }
+        const quint32* under =
+            cursor.tile ? cursor.tile->pixels.scanLine(at.y() - row * TileSize) + (imageX - column * TileSize)
+                        : nullptr;
+        composeRowOver(line + x, end - x, under, color);
+        x = end;
     }
 }
 

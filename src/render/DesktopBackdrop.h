@@ -43,8 +43,6 @@ public:
     // Lays `picture`, whose pixel (0, 0) lies at image point `at`, over what was seen, and over `fallback`
     // (an opaque colour) where nothing was.
     void layUnder(Bitmap& picture, QPoint at, quint32 fallback) const;
-    // The same for `n` pixels of a row, the first of them at image point `at`.
-    void layRowUnder(quint32* row, int n, QPoint at, quint32 fallback) const;
     // The same for the `runs` of `picture` only (image coordinates, row by row).
     void layRunsUnder(Bitmap& picture, QPoint at, std::span<const CoveredRun> runs, quint32 fallback) const;
     // A number that grows whenever what was seen in `area` changes.
@@ -61,6 +59,13 @@ private:
     };
     static quint64 keyOf(int column, int row);
     const Tile* tileAt(int column, int row) const;
+    // The tile last looked up, so that rows laid one after another in the same tile look it up once.
+    struct TileCursor {
+        quint64 key = ~quint64(0);
+        const Tile* tile = nullptr;
+    };
+    // Lays `n` pixels of a row, the first of them at image point `at`, over what was seen, or the opaque `color`.
+    void layRowUnder(quint32* row, int n, QPoint at, quint32 color, TileCursor& cursor) const;
 
     QHash<quint64, Tile> m_tiles;
     std::vector<Bitmap> m_spare;

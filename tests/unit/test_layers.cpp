@@ -138,6 +138,30 @@ TEST(RotatedLayer, HitTestUsesTheTransformationAsLastBuilt) {
     EXPECT_TRUE(l->hitTest(100, 41));
 }
 
+namespace {
+
+// Turns `l` by `angle` about a point near its left end, as a slide turns, at an odd position.
+void turnLikeASlide(RotatedLayer& l, float angle, int opacity) {
+    l.bitmap().masterAlpha = quint8(opacity);
+    l.setPosition({213.5, 187.25});
+    l.setPivot({3, 7});
+    l.setAngle(angle);
+    l.buildTransformation();
+}
+
+// What Qt itself draws of `l` over a copy of `device`, whose pixel (0, 0) is image point `origin`.
+QImage drawnByQt(const RotatedLayer& l, const QImage& device, QPoint origin, bool smooth) {
+    QImage out = device;
+    QPainter p(&out);
+    p.setTransform(l.transform().painterTransform() * QTransform::fromTranslate(-origin.x(), -origin.y()));
+    if (smooth) p.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    p.setOpacity(l.bitmap().masterAlpha / 255.0);
+    p.drawImage(QPointF(0, 0), l.bitmap().image());
+    return out;
+}
+
+} // namespace
+
 TEST(RotatedLayer, SmoothedTurnsPaintInBandsTheSamePixelsAsInOneDraw) {
     // A long half-transparent slide in every kind of band: nearly flat (short wide tiles), steep and in
     // between (bands of rows), a quarter turn; on a device whose origin is odd, as a piece's is. Its rim is
@@ -161,26 +185,16 @@ TEST(RotatedLayer, SmoothedTurnsPaintInBandsTheSamePixelsAsInOneDraw) {
                 }
             l.bitmap().filter = Filter::Linear;
             l.bitmap().drawMode = DrawMode::Blend;
-            l.bitmap().masterAlpha = 200;
-            l.setPosition({213.5, 187.25});
-            l.setPivot({3, 7});
-            l.setAngle(angle);
-            l.buildTransformation();
+            turnLikeASlide(l, angle, 200);
             const QPoint origin(7, 3);
 
             QImage banded(420, 410, QImage::Format_ARGB32_Premultiplied);
             banded.fill(0xff102030u);
-            QImage whole = banded;
+            const QImage whole = drawnByQt(l, banded, origin, true);
             {
                 QPainter p(&banded);
                 l.paint(p, origin);
             }
-            QPainter p(&whole);
-            p.setTransform(l.transform().painterTransform() * QTransform::fromTranslate(-origin.x(), -origin.y()));
-            p.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
-            p.setOpacity(200 / 255.0);
-            p.drawImage(QPointF(0, 0), l.bitmap().image());
-            p.end();
             // Qt's threaded and unthreaded draws round a few edge pixels differently by a level or two; a band
             // misplaced or left out is off by far more.
             int off = 0;
@@ -204,21 +218,12 @@ TEST(RotatedLayer, TurnedPicturesPaintedWithoutAPainterAreQtsPixels) {
                 for (int i = 0; i < 400; ++i)
                     l.bitmap().setPixel(i, j, qRgba(i % 251, j * 17, 90, 40 + (i * 7 + j) % 216));
             l.bitmap().drawMode = DrawMode::Blend;
-            l.bitmap().masterAlpha = quint8(opacity);
-            l.setPosition({213.5, 187.25});
-            l.setPivot({3, 7});
-            l.setAngle(angle);
-            l.buildTransformation();
+            turnLikeASlide(l, angle, opacity);
             const QPoint origin(7, 3);
             QImage ours(420, 410, QImage::Format_ARGB32_Premultiplied);
             ours.fill(0xff102030u);
-            QImage qts = ours;
+            const QImage qts = drawnByQt(l, ours, origin, false);
             ASSERT_TRUE(l.paintInto(ours, origin));
-            QPainter p(&qts);
-            p.setTransform(l.transform().painterTransform() * QTransform::fromTranslate(-origin.x(), -origin.y()));
-            p.setOpacity(opacity / 255.0);
-            p.drawImage(QPointF(0, 0), l.bitmap().image());
-            p.end();
             int inside = 0, edge = 0, painted = 0;
             for (int y = 0; y < qts.height(); ++y)
                 for (int x = 0; x < qts.width(); ++x) {
