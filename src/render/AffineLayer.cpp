@@ -126,7 +126,7 @@ inline void blendOver(quint32& d, quint32 s) {
 
 } // namespace
 
-bool AffineLayer::paintInto(QImage& device, QPoint origin) {
+bool AffineLayer::paintInto(QImage& device, QPoint origin, TouchedColumns* touched) {
     if (m_bitmap.isEmpty() || m_bitmap.drawMode != DrawMode::Blend ||
         device.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
@@ -174,6 +174,11 @@ bool AffineLayer::paintInto(QImage& device, QPoint origin) {
         if (lo > hi) continue;
         quint32* line = reinterpret_cast<quint32*>(out + y * outStride) - left;
         const int first = int(floorOf(lo)) + (floorOf(lo) < lo), last = int(floorOf(hi));
+        if (touched && first <= last) {
+            auto& [from, to] = (*touched)[size_t(y)];
+            from = std::min(from, first - left);
+            to = std::max(to, last + 1 - left);
+        }
         if (!linear) {
             for (int x = first; x <= last; ++x) {
                 const double u = a * (x + 0.5) + u0, v = c * (x + 0.5) + v0;
@@ -206,7 +211,7 @@ bool AffineLayer::paintInto(QImage& device, QPoint origin) {
 void AffineLayer::paint(QPainter& p, QPoint origin) {
     if (m_bitmap.isEmpty()) return;
     if (!p.hasClipping() && p.device()->devType() == QInternal::Image &&
-        paintInto(*static_cast<QImage*>(p.device()), origin))
+        paintInto(*static_cast<QImage*>(p.device()), origin, nullptr))
         return;
     p.setTransform(m_transform.painterTransform() * QTransform::fromTranslate(-origin.x(), -origin.y()));
     // Linear pictures also get smooth outer edges, not only smooth insides, when they turn. A picture whose

@@ -11,7 +11,7 @@ public:
     bool hitTest(int x, int y) const override;
     void paint(QPainter& painter, QPoint origin) override;
     // Turned or slanted pictures blended over what is there, and smoothed ones whose rim is clear.
-    bool paintInto(QImage& device, QPoint origin) override;
+    bool paintInto(QImage& device, QPoint origin, TouchedColumns* touched) override;
     void prepareToPaint() override { buildTransformation(); }
     QRect paintBounds() const override;
     std::pair<int, int> rowExtent(int top, int bottom) const override;

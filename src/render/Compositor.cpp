@@ -60,8 +60,11 @@ void Compositor::repaint() {
                               m_last.runs.begin() + m_last.runFirst[j + 1]);
         } else {
             p.pixels = ownPixels(p.rect.size());
-            paintPiece(i);
-            appendCoveredRuns(p.pixels, p.rect.topLeft(), m_now.runs);
+            // A piece along a turned slide is mostly clear: only what its layers touched is scanned.
+            const bool touchedKnown = paintPiece(i);
+            appendCoveredRuns(p.pixels, p.rect.topLeft(), m_now.runs,
+                              touchedKnown ? std::span<const std::pair<int, int>>(m_touched)
+                                           : std::span<const std::pair<int, int>>());
         }
         m_now.runFirst.push_back(int(m_now.runs.size()));
     }
@@ -170,11 +173,12 @@ void Compositor::layOutPieces() {
     }
 }
 
-void Compositor::paintPiece(size_t piece) {
+bool Compositor::paintPiece(size_t piece) {
     FramePicture::Piece& p = m_picture.pieces()[piece];
     Bitmap& out = p.pixels;
-    if (out.isEmpty()) return;
+    if (out.isEmpty()) return false;
     out.clear(m_background);
+    m_touched.assign(size_t(out.height()), {out.width(), 0});
     const int* listed = m_now.layers.data() + m_now.first[piece];
     const int* const listedEnd = m_now.layers.data() + m_now.first[piece + 1];
     auto covering = m_now.covering.begin();
@@ -187,10 +191,11 @@ void Compositor::paintPiece(size_t piece) {
     while (listed != listedEnd || covering != m_now.covering.end()) {
         const bool own = covering == m_now.covering.end() || (listed != listedEnd && *listed < *covering);
         Layer& layer = m_layers.at(own ? *listed++ : *covering++);
-        if (layer.paintInto(image, origin)) continue;
+        if (layer.paintInto(image, origin, &m_touched)) continue;
         if (!painter) painter.emplace(&image);
         layer.paint(*painter, origin);
     }
+    return !painter && (m_background >> 24) == 0;
 }
 
 Bitmap Compositor::paintArea(const QRect& area, const Layer* skip) const {

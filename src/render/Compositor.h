@@ -82,7 +82,8 @@ private:
 
     void layOutPieces();
     bool keeps(size_t piece, size_t lastPiece) const;
-    void paintPiece(size_t piece);
+    // Paints piece i; true when every layer said which columns it touched (in m_touched), the rest clear.
+    bool paintPiece(size_t piece);
     // Pixels for a piece of `size` that nothing else holds: a spare one or new ones.
     Bitmap ownPixels(QSize size);
 
@@ -96,4 +97,5 @@ private:
     // Pixels of pieces the last repaint dropped, by size, for fresh pieces to paint into once the window has
     // let go of them.
     std::unordered_multimap<quint64, Bitmap> m_spare;
+    TouchedColumns m_touched;
 };

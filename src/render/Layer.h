@@ -5,10 +5,14 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QImage;
 class QPainter;
 class LayerStack;
+
+// For each row of a buffer, the columns [first, second) that painting touched; none where first >= second.
+using TouchedColumns = std::vector<std::pair<int, int>>;
 
 // What a layer paints from: equal keys paint equal pixels in the same place, so a picture painted from the layer
 // earlier can stand.
@@ -35,8 +39,9 @@ public:
     // state is the layer's to set.
     virtual void paint(QPainter& painter, QPoint origin) = 0;
     // Paints straight into `device` (premultiplied ARGB32, pixel (0, 0) at image point `origin`), unclipped,
-    // where the layer can do without a painter; false, with nothing painted, where it cannot.
-    virtual bool paintInto(QImage& /*device*/, QPoint /*origin*/) { return false; }
+    // where the layer can do without a painter, and widens `touched` (if given, a row each) by the columns it
+    // painted on; false, with nothing painted, where it cannot.
+    virtual bool paintInto(QImage& /*device*/, QPoint /*origin*/, TouchedColumns* /*touched*/) { return false; }
     // The image rectangle the layer may touch.
     virtual QRect paintBounds() const = 0;
     // The columns [first, second) the layer may touch within image rows [top, bottom); none when first >= second.

@@ -152,11 +152,21 @@ Region coverageToRegion(const FramePicture& picture, const QRect& clip) {
     return builder.take();
 }
 
-void appendCoveredRuns(const Bitmap& pixels, QPoint at, std::vector<CoveredRun>& out) {
-    for (int y = 0; y < pixels.height(); ++y)
-        forEachCoveredRun(pixels.scanLine(y), pixels.width(), [&](int left, int right) {
-            out.push_back(CoveredRun{y + at.y(), left + at.x(), right + at.x()});
+void appendCoveredRuns(const Bitmap& pixels, QPoint at, std::vector<CoveredRun>& out,
+                       std::span<const std::pair<int, int>> within) {
+    const int w = pixels.width();
+    for (int y = 0; y < pixels.height(); ++y) {
+        int from = 0, to = w;
+        if (!within.empty()) {
+            from = std::max(within[size_t(y)].first, 0);
+            to = std::min(within[size_t(y)].second, w);
+            if (from >= to) continue;
+        }
+        const int x0 = at.x() + from;
+        forEachCoveredRun(pixels.scanLine(y) + from, to - from, [&](int left, int right) {
+            out.push_back(CoveredRun{y + at.y(), left + x0, right + x0});
         });
+    }
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <QPoint>
 
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "Bitmap.h"
@@ -33,8 +35,10 @@ Region coverageToRegion(const FramePicture& picture, const QRect& clip);
 struct CoveredRun {
     int y, left, right;
 };
-// Adds the runs of painted pixels of `pixels`, whose pixel (0, 0) lies at `at`, row by row, left to right.
-void appendCoveredRuns(const Bitmap& pixels, QPoint at, std::vector<CoveredRun>& out);
+// Adds the runs of painted pixels of `pixels`, whose pixel (0, 0) lies at `at`, row by row, left to right;
+// given `within` (a row each), only those of each row's columns [first, second), the rest being clear.
+void appendCoveredRuns(const Bitmap& pixels, QPoint at, std::vector<CoveredRun>& out,
+                       std::span<const std::pair<int, int>> within = {});
 
 // Each channel of premultiplied pixel x times a / 255, rounded as Qt's raster engine does.
 inline quint32 byteMul(quint32 x, quint32 a) {

@@ -223,11 +223,14 @@ TEST(RotatedLayer, TurnedPicturesPaintedWithoutAPainterAreQtsPixels) {
             QImage ours(420, 410, QImage::Format_ARGB32_Premultiplied);
             ours.fill(0xff102030u);
             const QImage qts = drawnByQt(l, ours, origin, false);
-            ASSERT_TRUE(l.paintInto(ours, origin));
-            int inside = 0, edge = 0, painted = 0;
+            TouchedColumns touched(size_t(ours.height()), {ours.width(), 0});
+            ASSERT_TRUE(l.paintInto(ours, origin, &touched));
+            int inside = 0, edge = 0, painted = 0, untold = 0;
             for (int y = 0; y < qts.height(); ++y)
                 for (int x = 0; x < qts.width(); ++x) {
                     const bool byQt = qts.pixel(x, y) != 0xff102030u, byUs = ours.pixel(x, y) != 0xff102030u;
+                    // The coverage scan looks only where the layer said it painted.
+                    untold += byUs && (x < touched[size_t(y)].first || x >= touched[size_t(y)].second);
                     painted += byQt;
                     if (byQt != byUs)
                         ++edge;
@@ -236,6 +239,7 @@ TEST(RotatedLayer, TurnedPicturesPaintedWithoutAPainterAreQtsPixels) {
                 }
             EXPECT_GT(painted, 2000);
             EXPECT_LE(inside + edge, painted / 100) << inside << " inside, " << edge << " on the edge";
+            EXPECT_EQ(untold, 0);
         }
 }
 
