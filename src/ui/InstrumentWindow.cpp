@@ -193,16 +193,19 @@ void InstrumentWindow::updateFrame(const QImage& part, QPoint at) {
 
 void InstrumentWindow::put(const QRegion& windowArea) {
     // Rectangles of a piece's part of the area go together into one request while that sends few pixels more
-    // than they hold: the X server clips what it is sent to the outline. A whole piece uncovered goes in one
-    // request, the thin strip a turning slide uncovers in a few small ones. The area's rectangles run in bands
-    // top to bottom, so each piece looks only at the bands across its rows.
+    // than they hold (see putPart()): the X server clips what it is sent to the outline. A whole piece uncovered
+    // goes in one request, the thin strip a turning slide uncovers in a few small ones. The area's rectangles run in
+    // bands top to bottom, so each piece looks only at the bands across its rows.
     const QRegion area = windowArea.translated(m_placement.fromWindow(QPoint(0, 0)));
     for (const FramePicture::Piece& p : m_frame.pieces()) putPart(p, area.begin(), area.end());
     platform().flush();
 }
 
 void InstrumentWindow::putPart(const FramePicture::Piece& p, const QRect* from, const QRect* to) {
-    constexpr qint64 SlackPixels = 2048;
+    // Each request costs the X server work across the whole outline (it clips to every rectangle of it, and
+    // reports what changed to its cursor through the same list), while a pixel more costs little: the longer
+    // the outline, the more pixels a request may carry that nothing needs.
+    const qint64 slackPixels = 2048 + 8 * qint64(m_shapeRects.size());
     QRect group;
     qint64 groupPixels = 0;
     const auto send = [&] {
@@ -216,7 +219,7 @@ void InstrumentWindow::putPart(const FramePicture::Piece& p, const QRect* from, 
         if (part.isEmpty()) continue;
         const qint64 pixels = qint64(part.width()) * part.height();
         const QRect joined = group | part;
-        if (!group.isEmpty() && qint64(joined.width()) * joined.height() > groupPixels + pixels + SlackPixels) {
+        if (!group.isEmpty() && qint64(joined.width()) * joined.height() > groupPixels + pixels + slackPixels) {
             send();
             group = part;
             groupPixels = pixels;
