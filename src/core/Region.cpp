@@ -5,7 +5,7 @@
 namespace {
 
 // Union of two sorted, disjoint span lists into a sorted, disjoint (and touching-merged) list.
-void mergeSpans(const Region::Span* a, int na, const Region::Span* b, int nb, QVector<Region::Span>& out) {
+void mergeSpans(const Region::Span* a, int na, const Region::Span* b, int nb, std::vector<Region::Span>& out) {
     out.clear();
     int i = 0, j = 0;
     while (i < na || j < nb) {
@@ -14,19 +14,19 @@ void mergeSpans(const Region::Span* a, int na, const Region::Span* b, int nb, QV
             s = a[i++];
         else
             s = b[j++];
-        if (!out.isEmpty() && s.x1 <= out.last().x2)
-            out.last().x2 = std::max(out.last().x2, s.x2);
+        if (!out.empty() && s.x1 <= out.back().x2)
+            out.back().x2 = std::max(out.back().x2, s.x2);
         else
-            out.append(s);
+            out.push_back(s);
     }
 }
 
 // Intersection of two sorted, disjoint span lists.
-void intersectSpans(const Region::Span* a, int na, const Region::Span* b, int nb, QVector<Region::Span>& out) {
+void intersectSpans(const Region::Span* a, int na, const Region::Span* b, int nb, std::vector<Region::Span>& out) {
     out.clear();
     for (int i = 0, j = 0; i < na && j < nb;) {
         const int x1 = std::max(a[i].x1, b[j].x1), x2 = std::min(a[i].x2, b[j].x2);
-        if (x1 < x2) out.append(Region::Span{x1, x2});
+        if (x1 < x2) out.push_back(Region::Span{x1, x2});
         if (a[i].x2 < b[j].x2)
             ++i;
         else
@@ -67,7 +67,8 @@ Region Region::fromRects(const QVector<QRect>& rects) {
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
     QVector<R> active;
-    QVector<Span> spans, merged;
+    QVector<Span> spans;
+    std::vector<Span> merged;
     int next = 0;
     for (int i = 0; i + 1 < ys.size(); ++i) {
         const int y0 = ys[i], y1 = ys[i + 1];
@@ -79,22 +80,22 @@ Region Region::fromRects(const QVector<QRect>& rects) {
         for (const R& r : active) spans.append(Span{r.l, r.r});
         std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x1 < b.x1; });
         mergeSpans(spans.constData(), int(spans.size()), nullptr, 0, merged);
-        out.appendBand(y0, y1, merged.constData(), int(merged.size()));
+        out.appendBand(y0, y1, merged.data(), int(merged.size()));
     }
     return out;
 }
 
 void Region::appendBand(int top, int bottom, const Span* spans, int count) {
     if (count <= 0 || top >= bottom) return;
-    if (!m_bands.isEmpty()) {
-        Band& last = m_bands.last();
+    if (!m_bands.empty()) {
+        Band& last = m_bands.back();
         if (last.bottom == top && last.count == count && std::equal(spans, spans + count, spansOf(last))) {
             last.bottom = bottom;
             return;
         }
     }
-    m_bands.append(Band{top, bottom, int(m_spans.size()), count});
-    for (int i = 0; i < count; ++i) m_spans.append(spans[i]);
+    m_bands.push_back(Band{top, bottom, int(m_spans.size()), count});
+    m_spans.insert(m_spans.end(), spans, spans + count);
 }
 
 void Region::unite(const Region& other) {
@@ -112,8 +113,8 @@ void Region::unite(const Region& other) {
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
     Region out;
-    QVector<Span> merged;
-    int ia = 0, ib = 0;
+    std::vector<Span> merged;
+    size_t ia = 0, ib = 0;
     for (int i = 0; i + 1 < ys.size(); ++i) {
         const int y0 = ys[i], y1 = ys[i + 1];
         while (ia < m_bands.size() && m_bands[ia].bottom <= y0) ++ia;
@@ -123,7 +124,7 @@ void Region::unite(const Region& other) {
         if (!a && !b) continue;
         if (a && b) {
             mergeSpans(spansOf(*a), a->count, other.spansOf(*b), b->count, merged);
-            out.appendBand(y0, y1, merged.constData(), int(merged.size()));
+            out.appendBand(y0, y1, merged.data(), int(merged.size()));
         } else if (a) {
             out.appendBand(y0, y1, spansOf(*a), a->count);
         } else {
@@ -145,15 +146,15 @@ Region Region::intersected(const Region& other) const {
     // Both run top to bottom: walk them together, band against band where their rows meet.
     out.m_bands.reserve(std::max(m_bands.size(), other.m_bands.size()));
     out.m_spans.reserve(std::max(m_spans.size(), other.m_spans.size()));
-    QVector<Span> common;
-    int ia = 0, ib = 0;
+    std::vector<Span> common;
+    size_t ia = 0, ib = 0;
     while (ia < m_bands.size() && ib < other.m_bands.size()) {
         const Band& a = m_bands[ia];
         const Band& b = other.m_bands[ib];
         const int top = std::max(a.top, b.top), bottom = std::min(a.bottom, b.bottom);
         if (top < bottom) {
             intersectSpans(spansOf(a), a.count, other.spansOf(b), b.count, common);
-            out.appendBand(top, bottom, common.constData(), int(common.size()));
+            out.appendBand(top, bottom, common.data(), int(common.size()));
         }
         if (a.bottom < b.bottom)
             ++ia;
@@ -185,17 +186,17 @@ bool Region::contains(int x, int y) const {
 
 QRect Region::boundingRect() const {
     if (isEmpty()) return {};
-    int l = m_spans.first().x1, r = m_spans.first().x2;
+    int l = m_spans.front().x1, r = m_spans.front().x2;
     for (const Span& s : m_spans) {
         l = std::min(l, s.x1);
         r = std::max(r, s.x2);
     }
-    return QRect(l, m_bands.first().top, r - l, m_bands.last().bottom - m_bands.first().top);
+    return QRect(l, m_bands.front().top, r - l, m_bands.back().bottom - m_bands.front().top);
 }
 
 QVector<QRect> Region::rects() const {
     QVector<QRect> out;
-    out.reserve(m_spans.size());
+    out.reserve(qsizetype(m_spans.size()));
     for (const Band& b : m_bands) {
         const Span* s = spansOf(b);
         for (int i = 0; i < b.count; ++i) out.append(QRect(s[i].x1, b.top, s[i].x2 - s[i].x1, b.bottom - b.top));
@@ -205,7 +206,7 @@ QVector<QRect> Region::rects() const {
 
 bool Region::operator==(const Region& other) const {
     if (m_bands.size() != other.m_bands.size() || m_spans != other.m_spans) return false;
-    for (int i = 0; i < m_bands.size(); ++i)
+    for (size_t i = 0; i < m_bands.size(); ++i)
         if (m_bands[i].top != other.m_bands[i].top || m_bands[i].bottom != other.m_bands[i].bottom ||
             m_bands[i].count != other.m_bands[i].count)
             return false;
@@ -219,21 +220,21 @@ void RegionRowBuilder::addRun(int y, int x1, int x2) {
         m_haveRow = true;
         m_rowY = y;
     }
-    if (!m_row.isEmpty() && x1 <= m_row.last().x2)
-        m_row.last().x2 = std::max(m_row.last().x2, x2);
+    if (!m_row.empty() && x1 <= m_row.back().x2)
+        m_row.back().x2 = std::max(m_row.back().x2, x2);
     else
-        m_row.append(Region::Span{x1, x2});
+        m_row.push_back(Region::Span{x1, x2});
 }
 
 void RegionRowBuilder::flushRow() {
-    if (m_haveRow && !m_row.isEmpty()) {
+    if (m_haveRow && !m_row.empty()) {
         // Rows must arrive top to bottom; anything else goes through the general union.
-        if (!m_region.isEmpty() && m_region.m_bands.last().bottom > m_rowY) {
+        if (!m_region.isEmpty() && m_region.m_bands.back().bottom > m_rowY) {
             Region row;
-            row.appendBand(m_rowY, m_rowY + 1, m_row.constData(), int(m_row.size()));
+            row.appendBand(m_rowY, m_rowY + 1, m_row.data(), int(m_row.size()));
             m_region.unite(row);
         } else {
-            m_region.appendBand(m_rowY, m_rowY + 1, m_row.constData(), int(m_row.size()));
+            m_region.appendBand(m_rowY, m_rowY + 1, m_row.data(), int(m_row.size()));
         }
     }
     m_row.clear();

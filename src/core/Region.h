@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QVector>
 
+#include <vector>
+
 // A set of pixels as Y-X banded rectangles: bands sorted by y, each with sorted, disjoint x spans,
 // and vertically adjacent bands with equal spans merged. The form is canonical, so equal sets compare equal.
 // Coordinates are (left, top, right, bottom) with right and bottom exclusive.
@@ -20,7 +22,7 @@ public:
     Region intersected(const Region& other) const;
     void translate(int dx, int dy);
 
-    bool isEmpty() const { return m_bands.isEmpty(); }
+    bool isEmpty() const { return m_bands.empty(); }
     bool contains(int x, int y) const;
     QRect boundingRect() const;
     // The banded rectangles, top to bottom, left to right.
@@ -46,10 +48,10 @@ private:
         int first, count; // into m_spans
     };
     void appendBand(int top, int bottom, const Span* spans, int count);
-    const Span* spansOf(const Band& b) const { return m_spans.constData() + b.first; }
+    const Span* spansOf(const Band& b) const { return m_spans.data() + b.first; }
 
-    QVector<Band> m_bands;
-    QVector<Span> m_spans;
+    std::vector<Band> m_bands;
+    std::vector<Span> m_spans;
     friend class RegionRowBuilder;
 };
 
@@ -65,5 +67,5 @@ private:
     Region m_region;
     int m_rowY = 0;
     bool m_haveRow = false;
-    QVector<Region::Span> m_row;
+    std::vector<Region::Span> m_row;
 };
