@@ -27,23 +27,28 @@ const DesktopBackdrop::Tile* DesktopBackdrop::tileAt(int column, int row) const 
 
 QVector<QRect> DesktopBackdrop::tilesAround(const std::vector<QRect>& areas, QSize imageSize) {
     const QRect image(QPoint(0, 0), imageSize);
-    std::vector<std::pair<int, int>> tiles; // (row, column)
+    // Each area gives a span of tile columns on each row of tiles it reaches; spans that meet or touch join.
+    struct Span {
+        int row, first, last;
+    };
+    std::vector<Span> spans;
+    spans.reserve(areas.size() * 3);
     for (const QRect& a : areas) {
         const QRect r = a.adjusted(-Margin, -Margin, Margin, Margin).intersected(image);
         if (r.isEmpty()) continue;
         for (int row = tileIndex(r.top()); row <= tileIndex(r.bottom()); ++row)
-            for (int column = tileIndex(r.left()); column <= tileIndex(r.right()); ++column)
-                tiles.emplace_back(row, column);
+            spans.push_back(Span{row, tileIndex(r.left()), tileIndex(r.right())});
     }
-    std::sort(tiles.begin(), tiles.end());
-    tiles.erase(std::unique(tiles.begin(), tiles.end()), tiles.end());
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.row < b.row || (a.row == b.row && a.first < b.first); });
     QVector<QRect> runs;
-    for (size_t k = 0; k < tiles.size();) {
-        const auto [row, first] = tiles[k];
-        int last = first;
-        while (++k < tiles.size() && tiles[k].first == row && tiles[k].second == last + 1) ++last;
-        runs.append(
-            QRect(first * TileSize, row * TileSize, (last - first + 1) * TileSize, TileSize).intersected(image));
+    for (size_t k = 0; k < spans.size();) {
+        const Span run = spans[k];
+        int last = run.last;
+        while (++k < spans.size() && spans[k].row == run.row && spans[k].first <= last + 1)
+            last = std::max(last, spans[k].last);
+        runs.append(QRect(run.first * TileSize, run.row * TileSize, (last - run.first + 1) * TileSize, TileSize)
+                        .intersected(image));
     }
     return runs;
 }
