@@ -9,6 +9,10 @@
 #include <limits>
 #include <tuple>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 bool AffineLayer::hitTest(int x, int y) const {
     if (m_bitmap.isEmpty()) return false;
     const QPoint p = m_transform.inverseMapFixed(x, y);
@@ -110,6 +114,28 @@ inline quint32 mix256(quint32 x, quint32 a, quint32 y, quint32 b) {
     return (x & 0xff00ff00u) | t;
 }
 
+// The four pixels from `r1` and `r2` (the row below) weighed as mix256() weighs them, horizontally first:
+// bilinear in 1/256 steps, as Qt resamples.
+inline quint32 bilinear(const quint32* r1, const quint32* r2, quint32 distx, quint32 disty) {
+#ifdef __SSE2__
+    // The same sums, four channels at a time.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - distx)), _mm_set1_epi16(short(distx)));
+    const auto across = [&](const quint32* r) {
+        const __m128i m =
+            _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r)), zero), wx);
+        return _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+    };
+    const __m128i v = _mm_add_epi16(_mm_mullo_epi16(across(r1), _mm_set1_epi16(short(256 - disty))),
+                                    _mm_mullo_epi16(across(r2), _mm_set1_epi16(short(disty))));
+    return quint32(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_srli_epi16(v, 8), zero)));
+#else
+    const quint32 top = mix256(r1[0], 256 - distx, r1[1], distx);
+    const quint32 bottom = mix256(r2[0], 256 - distx, r2[1], distx);
+    return mix256(top, 256 - disty, bottom, disty);
+#endif
+}
+
 // floor(v) for |v| < 2^39, without a call: the offset makes it positive, where conversion truncates.
 inline qint64 floorOf(double v) {
     constexpr double Offset = 0x1p40;
@@ -197,10 +223,7 @@ bool AffineLayer::paintInto(QImage& device, QPoint origin, TouchedColumns* touch
             if (fx < 0 || fy < 0 || fx >= uEnd || fy >= vEnd) continue;
             const quint32 distx = quint32(fx & 0xffff) >> 8, disty = quint32(fy & 0xffff) >> 8;
             const quint32* r1 = pixels + (fy >> 16) * stride + (fx >> 16);
-            const quint32* r2 = r1 + stride;
-            const quint32 top = mix256(r1[0], 256 - distx, r1[1], distx);
-            const quint32 bottom = mix256(r2[0], 256 - distx, r2[1], distx);
-            quint32 s = mix256(top, 256 - disty, bottom, disty);
+            quint32 s = bilinear(r1, r1 + stride, distx, disty);
             if (opacity != 255) s = byteMul(s, opacity);
             blendOver(line[x], s);
         }
