@@ -203,8 +203,8 @@ void InstrumentWindow::put(const QRegion& windowArea) {
 
 void InstrumentWindow::putPart(const FramePicture::Piece& p, const QRect* from, const QRect* to) {
     // Each request costs the X server work across the whole outline (it clips to every rectangle of it, and
-    // reports what changed to its cursor through the same list), while a pixel more costs little: the longer
-    // the outline, the more pixels a request may carry that nothing needs.
+    // its damage tracking goes through the same list), while a pixel more costs little: the longer the
+    // outline, the more pixels a request may carry that nothing needs.
     const qint64 slackPixels = 2048 + 8 * qint64(m_shapeRects.size());
     QRect group;
     qint64 groupPixels = 0;
