@@ -61,10 +61,9 @@ void Compositor::repaint() {
         } else {
             p.pixels = ownPixels(p.rect.size());
             // A piece along a turned slide is mostly clear: only what its layers touched is scanned.
-            const bool touchedKnown = paintPiece(i);
-            appendCoveredRuns(p.pixels, p.rect.topLeft(), m_now.runs,
-                              touchedKnown ? std::span<const std::pair<int, int>>(m_touched)
-                                           : std::span<const std::pair<int, int>>());
+            std::span<const std::pair<int, int>> touched;
+            if (paintPiece(i)) touched = m_touched;
+            appendCoveredRuns(p.pixels, p.rect.topLeft(), m_now.runs, touched);
         }
         m_now.runFirst.push_back(int(m_now.runs.size()));
     }
