@@ -106,6 +106,11 @@ bool PointerController::isOccluded(ButtonId b, QPoint pos) const {
 
 void PointerController::press(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     if (button != Qt::LeftButton) return;
+    // The user turned to the instrument itself: a half-typed value would only surprise later.
+    if (m_state.valueEntryActive) {
+        m_state.valueEntryActive = false;
+        m_state.needsFrame = true;
+    }
     m_held = true;
     m_laid = false;
     const bool modified = anyModifier(modifiers);
@@ -143,7 +148,7 @@ bool PointerController::pressButton(ButtonId b, bool modified, QPoint pos) {
     RotatedLayer* normal = m_scene.button(b, Look::Normal);
     if (!normal) return false;
     RotatedLayer* down = m_scene.button(b, Look::Down);
-    if (isOccluded(b, pos) || down->isVisible() || !InstrumentScene::isOn(normal, pos)) return false;
+    if (isOccluded(b, pos) || !InstrumentScene::isOn(normal, pos)) return false;
     down->setVisible(true);
     m_scene.button(b, Look::Over)->setVisible(false);
     setCursor(modified ? CursorShape::DownPlus : CursorShape::Down);
@@ -337,7 +342,16 @@ void PointerController::updateDragCursor(QPoint pos, Qt::KeyboardModifiers modif
         setCursor(alt || ctrl ? CursorShape::HandRelative : shift ? CursorShape::HandMove : CursorShape::Hand);
 }
 
-void PointerController::release(QPoint pos, Qt::KeyboardModifiers) {
+void PointerController::release(QPoint pos, Qt::KeyboardModifiers modifiers) {
+    const bool onButton = m_target == DragTarget::Button;
+    endPress();
+    fireReleaseActions(pos);
+    // The pressed look goes with the button, so that the next click on it is a click again however soon it
+    // comes; the pointer still on it shows its hover look.
+    if (onButton) hoverPass(pos, modifiers);
+}
+
+void PointerController::endPress() {
     m_held = false;
     // A slide laid on an edge stays there.
     m_laid = false;
@@ -356,7 +370,6 @@ void PointerController::release(QPoint pos, Qt::KeyboardModifiers) {
         setCursor(CursorShape::PointerPlus);
         m_justReleased = true;
     }
-    fireReleaseActions(pos);
 }
 
 void PointerController::fireReleaseActions(QPoint pos) {
@@ -373,11 +386,14 @@ void PointerController::fireReleaseActions(QPoint pos) {
 }
 
 void PointerController::cancel() {
-    m_steps.stopRepeat();
-    m_held = false;
-    m_laid = false;
-    m_dragging = false;
     hideHint();
+    if (!m_held && !m_dragging) return;
+    endPress();
+    for (ButtonId b : allButtons())
+        if (RotatedLayer* down = m_scene.button(b, Look::Down); down && down->isVisible()) {
+            down->setVisible(false);
+            m_state.needsBlit = true;
+        }
 }
 
 std::optional<Slide> PointerController::draggedSlide() const {

@@ -33,7 +33,8 @@ public:
     void move(QPoint pos, Qt::KeyboardModifiers modifiers);
     // Any mouse button came up.
     void release(QPoint pos, Qt::KeyboardModifiers modifiers);
-    // The window lost the pointer (focus, grab): a hold or drag ends as a release would, without its actions.
+    // The window lost the pointer (focus, a menu, a grab): a hold or drag ends as a release would, without its
+    // actions.
     void cancel();
     // Sets the cursor for what lies under `pos`: the base, a slide or a bar, hovered or held.
     void updateDragCursor(QPoint pos, Qt::KeyboardModifiers modifiers, bool pressed);
@@ -80,6 +81,7 @@ private:
     void dragTo(QPoint pos, Qt::KeyboardModifiers modifiers);
     void moveBaseConstrained(QPoint pos, Qt::KeyboardModifiers modifiers);
     void hoverPass(QPoint pos, Qt::KeyboardModifiers modifiers);
+    void endPress();
     void fireReleaseActions(QPoint pos);
     void setCursor(CursorShape shape);
     void setHint(const QString& text, const QRect& area);

@@ -5,6 +5,7 @@
 #include "platform/CursorTable.h"
 #include "ui/AppController.h"
 #include "ui/InstrumentWindow.h"
+#include "ui/PopupMenu.h"
 
 #include <QImage>
 #include <QPainter>
@@ -110,7 +111,7 @@ TEST(Pointer, APressGoesToTheFirstButtonOrTheTopmostPartUnderIt) {
     EXPECT_EQ(r.state().baseX, 260);
     EXPECT_TRUE(r.looks(ButtonId::MoveRight, Look::Down));
     EXPECT_TRUE(r.state().needsBlit);
-    r.pointer().release(Rig::at(25, -40), None);
+    r.pointer().release(Rig::at(25, -40), Qt::AltModifier);
     EXPECT_TRUE(r.shows(CursorShape::PointerPlus));
 
     Rig nothing; // a press where nothing lies drags nothing and keeps the cursor
@@ -243,19 +244,61 @@ TEST(Pointer, ReleaseActionsFireWhereThePressedLookShows) {
     EXPECT_EQ(clicked[0][0].toPoint(), Rig::at(-25, -40));
 }
 
-TEST(Pointer, ASecondPressWithoutMovingBecomesADragOfWhatLiesBelow) {
-    Rig r;
-    r.pointer().press(Rig::at(25, -40), Qt::LeftButton, None);
-    r.pointer().release(Rig::at(25, -40), None);
-    r.app->onIdle(); // the look reached the screen
-    r.pointer().press(Rig::at(25, -40), Qt::LeftButton, None);
-    EXPECT_EQ(r.pointer().target(), DragTarget::Base);
-    EXPECT_EQ(r.state().baseX, 251); // only the first press stepped
+TEST(Pointer, EveryClickOnAStepButtonStepsWhateverCameBefore) {
+    const QPoint onMoveRight = Rig::at(25, -40);
+    struct Case {
+        const char* what;
+        int repeatsBefore; // steps a hold made before its release, -1 for no hold
+        int clicks;
+    } cases[] = {{"clicks without a move", -1, 4}, {"a click after a hold", 3, 1}, {"clicks after a hold", 5, 3}};
+    for (const Case& c : cases) {
+        Rig r;
+        r.fake->pointer = onMoveRight; // the pointer moves with the button it holds
+        int expected = r.state().baseX;
+        if (c.repeatsBefore >= 0) {
+            r.pointer().press(r.fake->pointer, Qt::LeftButton, None);
+            for (int i = 0; i < c.repeatsBefore; ++i) r.app->steps().repeatStep();
+            r.app->onIdle();
+            r.pointer().release(r.fake->pointer, None);
+            expected += 1 + c.repeatsBefore;
+        }
+        for (int i = 0; i < c.clicks; ++i) {
+            r.app->onIdle(); // the look of the last click reached the screen, or not yet: either way
+            r.pointer().press(r.fake->pointer, Qt::LeftButton, None);
+            EXPECT_EQ(r.pointer().target(), DragTarget::Button) << c.what << ", click " << i;
+            EXPECT_TRUE(r.looks(ButtonId::MoveRight, Look::Down)) << c.what;
+            r.pointer().release(r.fake->pointer, None);
+            // Released: the pressed look goes, the hover look shows while the pointer stays.
+            EXPECT_FALSE(r.looks(ButtonId::MoveRight, Look::Down)) << c.what;
+            EXPECT_TRUE(r.looks(ButtonId::MoveRight, Look::Over)) << c.what;
+        }
+        EXPECT_EQ(r.state().baseX, expected + c.clicks) << c.what;
+        r.pointer().move(Rig::at(-20, 20), None); // the pointer leaves: so does the hover look
+        EXPECT_FALSE(r.looks(ButtonId::MoveRight, Look::Over)) << c.what;
+    }
 
     Rig pending; // a press on a picture not yet on screen is dropped
     pending.state().needsBlit = true;
     pending.pointer().press(Rig::at(-20, 20), Qt::LeftButton, None);
     EXPECT_FALSE(pending.pointer().isDragging());
+}
+
+TEST(Pointer, TheMenuEndsADragOrAHoldAsAReleaseWould) {
+    for (const QPoint at : {Rig::at(-20, 20), Rig::at(25, -40)}) { // the base; the move-right button
+        Rig r;
+        r.pointer().press(at, Qt::LeftButton, None);
+        r.pointer().move(at + QPoint(5, 0), None);
+        // A right press while the left button is down opens the menu, which takes the left release.
+        emit r.app->window().contextMenuRequested(at + QPoint(5, 0));
+        EXPECT_FALSE(r.pointer().isDragging());
+        EXPECT_FALSE(r.pointer().isHeld());
+        EXPECT_FALSE(r.app->repeatDriver().isRepeating());
+        EXPECT_FALSE(r.looks(ButtonId::MoveRight, Look::Down));
+        r.app->menu().hide();
+        const int x = r.state().baseX;
+        r.pointer().move(at + QPoint(40, 0), None); // no button held: nothing follows the pointer
+        EXPECT_EQ(r.state().baseX, x);
+    }
 }
 
 TEST(Pointer, ReleasesEndDragsAndHoldsWhateverTheButton) {
