@@ -28,7 +28,8 @@ int pointsDown(float a) {
 }
 
 // X keysyms of the keys the commands use.
-constexpr quint32 SymLeft = 0xff51, SymUp = 0xff52, SymRight = 0xff53, SymDown = 0xff54, SymF1 = 0xffbe;
+constexpr quint32 SymLeft = 0xff51, SymUp = 0xff52, SymRight = 0xff53, SymDown = 0xff54, SymF1 = 0xffbe,
+                  SymEscape = 0xff1b;
 constexpr quint32 SymPadLeft = 0xff96, SymPadUp = 0xff97, SymPadRight = 0xff98, SymPadDown = 0xff99;
 constexpr quint32 SymComma = 0x2c, SymPeriod = 0x2e;
 
@@ -43,6 +44,7 @@ std::pair<Key, QChar> keyOfSym(quint32 sym) {
     case SymDown:
     case SymPadDown: return {Key::Down, {}};
     case SymF1: return {Key::F1, {}};
+    case SymEscape: return {Key::Escape, {}};
     case SymComma: return {Key::Comma, {}};
     case SymPeriod: return {Key::Period, {}};
     default: break;
@@ -59,10 +61,11 @@ std::pair<Key, QChar> keyOfQtKey(int key) {
     case Qt::Key_Up: return {Key::Up, {}};
     case Qt::Key_Down: return {Key::Down, {}};
     case Qt::Key_F1: return {Key::F1, {}};
-    case Qt::Key_Comma:
-    case Qt::Key_Less: return {Key::Comma, {}};
-    case Qt::Key_Period:
-    case Qt::Key_Greater: return {Key::Period, {}};
+    case Qt::Key_Escape: return {Key::Escape, {}};
+    case Qt::Key_Comma: return {Key::Comma, {}};
+    case Qt::Key_Period: return {Key::Period, {}};
+    case Qt::Key_Less: return {Key::Less, {}};
+    case Qt::Key_Greater: return {Key::Greater, {}};
     default: break;
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return {Key::Letter, QChar(char16_t(key))};
@@ -74,6 +77,10 @@ std::pair<Key, QChar> keyOfQtKey(int key) {
 KeyStroke KeyStroke::from(int qtKey, quint32 baseKeySym, Qt::KeyboardModifiers modifiers, const QString& text) {
     KeyStroke k;
     std::tie(k.key, k.letter) = baseKeySym != 0 ? keyOfSym(baseKeySym) : keyOfQtKey(qtKey);
+    // The hints say "Shift + >" and "Shift + <": on layouts where those lie on a key of their own (the "<>" key of
+    // German and French keyboards) the characters themselves turn the slide.
+    if (k.key == Key::Other && (qtKey == Qt::Key_Less || qtKey == Qt::Key_Greater))
+        k.key = qtKey == Qt::Key_Less ? Key::Less : Key::Greater;
     k.modifiers = modifiers;
     k.text = text;
     return k;
@@ -122,7 +129,10 @@ bool KeyboardController::runCommandKey(const KeyStroke& key) {
         if (!shift) return false;
         m_steps.stepSlideAngle(slide, key.key == Key::Comma ? -step : step, StepMode::Once);
         return true;
+    case Key::Less:
+    case Key::Greater: m_steps.stepSlideAngle(slide, key.key == Key::Less ? -step : step, StepMode::Once); return true;
     case Key::F1: emit command(KeyCommand::Help); return true;
+    case Key::Escape: cancelEntry(); return true;
     case Key::Letter: break;
     case Key::Other: return false;
     }
@@ -163,11 +173,20 @@ void KeyboardController::stepLength(const KeyStroke& key, Slide slide, int step)
 void KeyboardController::typeCharacter(QChar c) {
     if (c == '\r' || c == '\n') {
         if (!m_state.valueEntryActive) return;
-        if (const auto problem = applyEntry(m_state, m_units))
+        if (const auto problem = applyEntry(m_state, m_units)) {
+            // A refused value is gone: the next digits start a new one, and the read-out shows the reading again.
+            cancelEntry();
             platform().messageBox(*problem, QStringLiteral("Tarvel"), MessageIcon::Warning);
+        }
         return;
     }
     typeIntoEntry(m_state, c);
+}
+
+void KeyboardController::cancelEntry() {
+    if (!m_state.valueEntryActive) return;
+    m_state.valueEntryActive = false;
+    m_state.needsFrame = true;
 }
 
 void KeyboardController::keyUp(Qt::KeyboardModifiers modifiers) {

@@ -31,7 +31,9 @@ enum class KeyCommand {
 // A key as the keyboard controller needs it: which key (by the symbol it carries without modifiers, so that
 // every layout and Caps Lock agree), the modifiers, and the text it types.
 struct KeyStroke {
-    enum class Key { Other, Left, Right, Up, Down, Comma, Period, Letter, F1 };
+    // Comma and Period are the keys that carry those symbols; Less and Greater the characters typed, wherever
+    // a layout puts them.
+    enum class Key { Other, Left, Right, Up, Down, Comma, Period, Less, Greater, Letter, F1, Escape };
     Key key = Key::Other;
     QChar letter; // the capital letter of a letter key
     Qt::KeyboardModifiers modifiers;
@@ -55,6 +57,8 @@ public:
     void keyDown(const KeyStroke& key);
     // A key came up; `modifiers` are those still held.
     void keyUp(Qt::KeyboardModifiers modifiers);
+    // Throws a half-typed value away: the read-out shows the reading again.
+    void cancelEntry();
 
 signals:
     void command(KeyCommand command);

@@ -64,6 +64,14 @@ void AppController::buildMenu() {
     connect(m_menu.get(), &PopupMenu::skinChosen, m_commands.get(), &CommandRunner::chooseSkin);
     // Skins added to the folder while the program runs appear the next time the menu opens.
     connect(m_menu.get(), &QMenu::aboutToShow, this, &AppController::rebuildCatalogue);
+    // The menu takes the pointer: the release of a drag or a hold would never come.
+    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
+        if (m_pointer) m_pointer->cancel();
+    });
+    // A command chosen ends a half-typed value, after the command has seen it (Copy copies what shows).
+    connect(m_menu.get(), &QMenu::triggered, this, [this] {
+        if (m_keyboard) m_keyboard->cancelEntry();
+    });
     m_tray.setup(false, m_menu.get());
 }
 
@@ -290,6 +298,8 @@ void AppController::showWindow() {
 }
 
 void AppController::followActivation(bool active) {
+    // Keys typed elsewhere are not the rest of a value typed here.
+    if (!active && m_keyboard) m_keyboard->cancelEntry();
     // The window stays above all others by itself; without Stay On Top it goes under the one the user turns to,
     // and comes up again when the user works with it.
     if (!m_options || m_options->stayOnTop || m_lock->isLocked()) return;
@@ -410,7 +420,7 @@ void AppController::renderFrame() {
 
 bool AppController::placeOnDesktop() {
     for (int tries = 0; tries < 2; ++tries) {
-        if (!m_state.valueEntryActive) showReading();
+        showReading();
         m_scene.place(*m_skins->skin(), m_state);
         if (m_renderer.paintOutline(m_scene)) return true;
         // An instrument entirely off the desktop comes back to the middle of the screen, and shows there in this
@@ -452,9 +462,11 @@ void AppController::applyStickyAngles(Qt::KeyboardModifiers held, std::optional<
 }
 
 void AppController::showReading() {
-    m_state.readoutText = m_units->formatReading(double(m_state.measuredAngle()));
+    // The title and the tip follow the slides even while a value is typed into the read-out.
+    const QString reading = m_units->formatReading(double(m_state.measuredAngle()));
+    if (!m_state.valueEntryActive) m_state.readoutText = reading;
     const QString caption =
-        QStringLiteral("Tarvel ") + m_state.readoutText + QStringLiteral(" ") + m_units->name(m_units->selectedUnit());
+        QStringLiteral("Tarvel ") + reading + QStringLiteral(" ") + m_units->name(m_units->selectedUnit());
     const RelatedAngles related = RelatedAngles::of(m_state.measuredAngle(), m_state.angleA, m_state.angleB);
     m_state.relatedText = m_options->relatedAngles ? related.describe(*m_units) : QString();
     m_actions.action(Command::CopySupplement)->setEnabled(related.supplement.has_value());

@@ -349,14 +349,14 @@ TEST(Render, ReadingGoesToTheReadoutTitleAndTip) {
         EXPECT_EQ(w.tray().tip().section('\n', 0, 0), title); // the related angles follow
     }
 
-    // While a value is typed in, the frame leaves the reading alone.
+    // While a value is typed in, the read-out shows it; the title and the tip follow the slides.
     w.state().valueEntryActive = true;
     w.state().readoutText = "4";
     w.state().angleB = 30;
     rig.frame();
     EXPECT_EQ(w.state().readoutText, "4");
-    EXPECT_EQ(w.window().windowTitle(), "Tarvel 0 Degrees");
-    EXPECT_EQ(w.tray().tip().section('\n', 0, 0), "Tarvel 0 Degrees");
+    EXPECT_EQ(w.window().windowTitle(), "Tarvel 345 Degrees");
+    EXPECT_EQ(w.tray().tip().section('\n', 0, 0), "Tarvel 345 Degrees");
 }
 
 TEST(Render, SkinWithoutReadoutStillTitlesTheReading) {
