@@ -52,6 +52,8 @@ public:
     // The bounding box of all monitors, the monitors (first is the primary) and the primary's size.
     virtual QRect virtualDesktop() = 0;
     virtual QList<QRect> monitors() = 0;
+    // The part of each monitor that windows may take (without panels), in the order of monitors().
+    virtual QList<QRect> workAreas() = 0;
     virtual QSize primaryScreenSize() = 0;
     // A picture of what the screen shows in the given screen rectangle, opaque ARGB32.
     virtual QImage grabScreen(const QRect& screenRect) = 0;
@@ -75,6 +77,9 @@ public:
     // Puts the window just under the active window, as a window that does not stay on top goes when another
     // one takes the focus.
     virtual void stackUnderActiveWindow(QWidget* window) = 0;
+    // Puts the overlay `window` just under `above` and the frame a window manager put around it, so that
+    // `above` shows over it.
+    virtual void stackUnder(QWidget* window, QWidget* above) = 0;
     // Cuts the window to the region (window coordinates). An empty region hides it completely and lets
     // every click through. Sending the same region twice is free.
     virtual void setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) = 0;

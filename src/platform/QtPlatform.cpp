@@ -76,6 +76,32 @@ void setCardinal(xcb_connection_t* c, xcb_window_t w, const char* name, uint32_t
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, name), XCB_ATOM_CARDINAL, 32, 1, &value);
 }
 
+// The root's child that holds `w`: the frame a window manager put around it, or `w` itself. Stacking goes by
+// the root's children. Nothing when the window is gone.
+xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t w) {
+    constexpr int MaxFrameDepth = 16;
+    const xcb_window_t root = rootOf(c);
+    for (int depth = 0; depth < MaxFrameDepth; ++depth) {
+        xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!r) return XCB_WINDOW_NONE;
+        const xcb_window_t parent = r->parent;
+        free(r);
+        if (parent == root) return w;
+        if (parent == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
+        w = parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+// Puts the window `own` (a child of the root) just under whatever holds `other`.
+void stackBelow(xcb_connection_t* c, xcb_window_t own, xcb_window_t other) {
+    const xcb_window_t top = topLevelOf(c, other);
+    if (top == XCB_WINDOW_NONE || top == own) return;
+    const uint32_t values[] = {top, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(c, own, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    xcb_flush(c);
+}
+
 // Window managers handle the desktop's requests to close or activate the windows they manage; nobody manages
 // an overlay, so it answers them itself. The requests go to the root window, to whoever listens for changes
 // of its children.
@@ -194,6 +220,12 @@ QRect QtPlatform::virtualDesktop() {
 QList<QRect> QtPlatform::monitors() {
     QList<QRect> out;
     for (QScreen* s : QGuiApplication::screens()) out.append(s->geometry());
+    return out;
+}
+
+QList<QRect> QtPlatform::workAreas() {
+    QList<QRect> out;
+    for (QScreen* s : QGuiApplication::screens()) out.append(s->availableGeometry());
     return out;
 }
 
@@ -376,6 +408,15 @@ void QtPlatform::setStayOnTop(QWidget* window, bool onTop) {
     xcb_flush(c);
 }
 
+void QtPlatform::stackUnder(QWidget* window, QWidget* above) {
+    xcb_connection_t* c = xcbConnection();
+    // Only an overlay restacks itself: a managed window's stacking is its window manager's.
+    if (!c || !window || !above || !window->windowHandle() || !above->windowHandle() ||
+        !window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+        return;
+    stackBelow(c, nativeWindow(window), nativeWindow(above));
+}
+
 void QtPlatform::stackUnderActiveWindow(QWidget* window) {
     xcb_connection_t* c = xcbConnection();
     if (!c || !window || !window->isVisible()) return;
@@ -387,21 +428,7 @@ void QtPlatform::stackUnderActiveWindow(QWidget* window) {
             active = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
         free(r);
     }
-    if (active == XCB_WINDOW_NONE || active == own) return;
-    // Stacking goes by the root's children: the active window's frame, where its window manager gave it one.
-    xcb_window_t top = active;
-    for (int depth = 0; depth < 16; ++depth) {
-        xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
-        if (!t) return;
-        const xcb_window_t parent = t->parent;
-        free(t);
-        if (parent == root || parent == XCB_WINDOW_NONE) break;
-        top = parent;
-    }
-    if (top == own) return;
-    const uint32_t values[] = {top, XCB_STACK_MODE_BELOW};
-    xcb_configure_window(c, own, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
-    xcb_flush(c);
+    if (active != XCB_WINDOW_NONE && active != own) stackBelow(c, own, active);
 }
 
 void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) {

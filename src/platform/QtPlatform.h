@@ -31,6 +31,7 @@ public:
     bool startDetached(const QString& program, const QStringList& arguments) override;
     QRect virtualDesktop() override;
     QList<QRect> monitors() override;
+    QList<QRect> workAreas() override;
     QSize primaryScreenSize() override;
     QImage grabScreen(const QRect& screenRect) override;
     QList<QImage> grabScreens(const QList<QRect>& screenRects) override;
@@ -41,6 +42,7 @@ public:
     QPoint windowOrigin(QWidget* window) override;
     void setStayOnTop(QWidget* window, bool onTop) override;
     void stackUnderActiveWindow(QWidget* window) override;
+    void stackUnder(QWidget* window, QWidget* above) override;
     void setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) override;
     void setClickThrough(QWidget* window, bool through) override;
     bool setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) override;

@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "CommandRunner.h"
+#include "DialogKeeper.h"
 #include "InstrumentLock.h"
 #include "InstrumentWindow.h"
 #include "LoupeController.h"
@@ -52,6 +53,7 @@ AppController::AppController(const QString& installDir, const QString& optionsFi
     connect(&m_actions, &ActionRegistry::triggered, m_commands.get(), &CommandRunner::runCommand);
     m_repeat.setActions(&m_steps);
     m_loupe = std::make_unique<LoupeController>(*this);
+    m_dialogs = std::make_unique<DialogKeeper>(*this);
     buildMenu();
 }
 

@@ -31,6 +31,7 @@ class PointerController;
 enum class KeyCommand;
 class PopupMenu;
 class CommandRunner;
+class DialogKeeper;
 class LoupeController;
 
 // What closing the instrument's window does.
@@ -180,6 +181,7 @@ private:
     std::unique_ptr<CommandRunner> m_commands;
     std::unique_ptr<InstrumentLock> m_lock;
     std::unique_ptr<LoupeController> m_loupe; // uses the rest, so it goes first
+    std::unique_ptr<DialogKeeper> m_dialogs;
     QTimer m_startTimer;
     QTimer m_backdropTimer;
 

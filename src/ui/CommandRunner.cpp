@@ -14,10 +14,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
-
-#include <algorithm>
 
 void CommandRunner::runCommand(Command command) {
     switch (command) {
@@ -147,38 +143,15 @@ void CommandRunner::chooseSkin(int index) {
     m_app.cursors().setAppCursor(before);
 }
 
-void CommandRunner::showBesideInstrument(QWidget* dialog) {
-    // The instrument stays above other windows; a dialog goes where the instrument does not hide it.
-    dialog->adjustSize();
-    const QRect box = m_app.window().placement().toScreen(m_app.renderer().box().toQRect());
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(QPoint(0, 0), m_app.desktop().size());
-    const QSize size = dialog->frameSize().expandedTo(dialog->sizeHint());
-    const QPoint middle = box.center() - QPoint(size.width() / 2, size.height() / 2);
-    for (const QPoint at :
-         {QPoint(box.right() + 12, middle.y()), QPoint(box.left() - 12 - size.width(), middle.y()),
-          QPoint(middle.x(), box.bottom() + 12), QPoint(middle.x(), box.top() - 12 - size.height())}) {
-        const QRect place(
-            QPoint(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - size.width())),
-                   std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() - size.height()))),
-            size);
-        if (!place.intersects(box) && screen.contains(place)) {
-            dialog->move(place.topLeft());
-            break;
-        }
-    }
-    dialog->show();
-}
-
 void CommandRunner::showHelp() {
-    // A new box each time, living on its own until closed.
-    showBesideInstrument(new HelpDialog(&m_app.cursors(), m_app.installDir() + QStringLiteral("img/")));
+    // A new box each time, living on its own until closed. Where dialogs go is the dialog keeper's.
+    (new HelpDialog(&m_app.cursors(), m_app.installDir() + QStringLiteral("img/")))->show();
 }
 
 void CommandRunner::showAboutSkin() {
     auto* dialog = new AboutSkinDialog(&m_app.cursors(), m_app.skins().skin());
     dialog->setWindowModality(Qt::ApplicationModal);
-    showBesideInstrument(dialog);
+    dialog->show();
 }
 
 void CommandRunner::calibrateUnits() {
@@ -197,7 +170,7 @@ void CommandRunner::calibrateUnits() {
         m_app.state().changeLength(Slide::A, 0); // a new frame, and the end of a value entry
     });
     dialog->setWindowModality(Qt::ApplicationModal);
-    showBesideInstrument(dialog);
+    dialog->show();
 }
 
 void CommandRunner::runKeyCommand(KeyCommand command) {

@@ -24,7 +24,6 @@ private:
     void copyAngle(Command command);
     void chooseQuality(Command command);
     void setRunAtStartUp(bool on);
-    void showBesideInstrument(QWidget* dialog);
     void showHelp();
     void showAboutSkin();
     void calibrateUnits();

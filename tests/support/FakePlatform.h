@@ -20,7 +20,8 @@ public:
     QString clipboard;
     QRect desktop{0, 0, 1920, 1080};
     QList<QRect> monitorList;
-    QImage screen; // what grabScreen returns parts of (desktop coordinates); empty means black
+    QList<QRect> workAreaList; // empty: the whole monitors
+    QImage screen;             // what grabScreen returns parts of (desktop coordinates); empty means black
     QStringList messages;
     QList<QUrl> openedUrls;
     QList<QStringList> started;
@@ -51,6 +52,7 @@ public:
     bool foreground = true;
     bool systemTray = false;
     int stackedUnder = 0;
+    QHash<const QWidget*, const QWidget*> stackedBelow; // the window each was last put under
 
     FakePlatform() { monitorList.append(QRect(0, 0, 1920, 1080)); }
 
@@ -73,6 +75,7 @@ public:
     }
     QRect virtualDesktop() override { return desktop; }
     QList<QRect> monitors() override { return monitorList; }
+    QList<QRect> workAreas() override { return workAreaList.isEmpty() ? monitorList : workAreaList; }
     QSize primaryScreenSize() override { return monitorList.isEmpty() ? desktop.size() : monitorList.first().size(); }
     QImage grabScreen(const QRect& r) override {
         ++grabs;
@@ -94,6 +97,7 @@ public:
     QPoint windowOrigin(QWidget* w) override { return windowOrigins.value(w, w->geometry().topLeft()); }
     void setStayOnTop(QWidget* w, bool top) override { onTop[w] = top; }
     void stackUnderActiveWindow(QWidget*) override { ++stackedUnder; }
+    void stackUnder(QWidget* w, QWidget* above) override { stackedBelow[w] = above; }
     void setWindowShape(QWidget* w, const Region& r, Uncovered uncovered) override {
         if (shapes.contains(w) && shapes[w] == r) return;
         if (keepsScreens) {

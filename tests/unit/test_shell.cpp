@@ -5,6 +5,7 @@
 #include "formats/IniDocument.h"
 #include "ui/ActionRegistry.h"
 #include "ui/AppController.h"
+#include "ui/DialogKeeper.h"
 #include "ui/InstrumentWindow.h"
 #include "ui/PopupMenu.h"
 #include "ui/WebLinks.h"
@@ -13,13 +14,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -196,4 +201,77 @@ TEST(Dialogs, HelpShowsOneTextPerTabAndAboutThisSkinOpensOnlySafeLinks) {
     EXPECT_EQ(about.valueOf("Version:"), "1");
     AboutSkinDialog none(nullptr, nullptr);
     EXPECT_EQ(none.valueOf("Name:"), "---");
+}
+
+TEST(Dialogs, ADialogGoesInTheMiddleOrTheNearestPlaceTheInstrumentLeavesFree) {
+    const QRect screen(0, 0, 1920, 1080), second(1920, 0, 1280, 1024);
+    const QSize box(400, 300);
+    QRegion slides; // two thin slides crossing the screen from a base in its middle, as a turned slide's rows lie
+    for (int x = 0; x < 1920; x += 4) slides += QRect(x, 540 + (x - 960) / 2, 4, 3);
+    slides += QRect(960, 0, 3, 1080);
+    slides += QRect(860, 440, 200, 200);
+    struct Case {
+        const char* what;
+        QRect area;
+        QRegion instrument;
+        std::optional<QPoint> at; // where it must go, when one place is right
+    } cases[] = {
+        {"nothing in the way: the middle", screen, QRegion(), QPoint(760, 390)},
+        {"the instrument elsewhere: the middle", screen, QRegion(0, 0, 300, 300), QPoint(760, 390)},
+        {"a base in the middle", screen, QRegion(860, 440, 200, 200), std::nullopt},
+        {"long slides", screen, slides, std::nullopt},
+        {"on the second monitor", second, QRegion(2460, 412, 200, 200), std::nullopt},
+        {"no room anywhere: the middle", screen, QRegion(screen), QPoint(760, 390)},
+        {"larger than the monitor: its corner", QRect(0, 0, 300, 200), QRegion(), QPoint(0, 0)},
+    };
+    for (const Case& c : cases) {
+        const QPoint p = placeDialog(box, c.area, c.instrument);
+        if (c.at) {
+            EXPECT_EQ(p, *c.at) << c.what;
+            continue;
+        }
+        const QRect placed(p, box);
+        EXPECT_TRUE(c.area.contains(placed)) << c.what;
+        EXPECT_FALSE(c.instrument.intersects(placed)) << c.what;
+    }
+
+    // Near the middle: within a grid step of the nearest free place, found pixel by pixel.
+    const QRect small(0, 0, 480, 360);
+    const QRegion base(190, 130, 100, 100);
+    const QSize dialog(120, 90);
+    const QPoint middle(180, 135);
+    const auto distance = [&](QPoint p) { return std::hypot(p.x() - middle.x(), p.y() - middle.y()); };
+    double best = 1e9;
+    for (int y = 0; y + dialog.height() <= 360; ++y)
+        for (int x = 0; x + dialog.width() <= 480; ++x)
+            if (!base.intersects(QRect(QPoint(x, y), dialog))) best = std::min(best, distance(QPoint(x, y)));
+    const QPoint p = placeDialog(dialog, small, base);
+    EXPECT_FALSE(base.intersects(QRect(p, dialog)));
+    EXPECT_LE(distance(p), best + 8 * std::sqrt(2.0));
+}
+
+TEST(Dialogs, DialogsShowOverTheInstrumentOnItsMonitorAndGiveTheKeyboardBack) {
+    ShellRig r("X=2400\r\nY=300\r\n");
+    r.fake->desktop = QRect(0, 0, 3200, 1080);
+    r.fake->monitorList = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1080)};
+    r.fake->workAreaList = {QRect(0, 30, 1920, 1050), QRect(1920, 30, 1280, 1050)};
+    r.app->showWindow();
+    r.app->state().needsFrame = true;
+    r.app->onIdle();
+    InstrumentWindow& window = r.app->window();
+    ASSERT_TRUE(window.isVisible());
+
+    QDialog dialog;
+    dialog.resize(300, 200);
+    dialog.show();
+    const QRect placed = dialog.frameGeometry();
+    EXPECT_TRUE(QRect(1920, 30, 1280, 1050).contains(placed.topLeft())) << placed.x() << "," << placed.y();
+    EXPECT_FALSE(window.shape().boundingRect().intersects(placed));
+    EXPECT_EQ(r.fake->stackedBelow.value(&window), &dialog);
+    EXPECT_TRUE(DialogKeeper::anyShown());
+
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 2000));
 }
