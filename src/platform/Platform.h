@@ -60,8 +60,12 @@ public:
     // The same for several rectangles, in order; in one exchange with the window system where it can.
     virtual QList<QImage> grabScreens(const QList<QRect>& screenRects);
 
-    // Modal message box; tests record the text instead of blocking.
-    virtual void messageBox(const QString& text, const QString& caption, MessageIcon icon) = 0;
+    // Modal message box; tests record the text instead of blocking. `details` are shown on request, for a text
+    // too long for the box.
+    virtual void messageBox(const QString& text, const QString& caption, MessageIcon icon, const QString& details) = 0;
+    void messageBox(const QString& text, const QString& caption, MessageIcon icon) {
+        messageBox(text, caption, icon, QString());
+    }
     // Ends the application once control is back in its event loop (also before the loop starts).
     virtual void requestQuit() = 0;
 

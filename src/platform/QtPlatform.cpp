@@ -311,13 +311,14 @@ QList<QImage> QtPlatform::grabScreens(const QList<QRect>& screenRects) {
     return out;
 }
 
-void QtPlatform::messageBox(const QString& text, const QString& caption, MessageIcon icon) {
+void QtPlatform::messageBox(const QString& text, const QString& caption, MessageIcon icon, const QString& details) {
     // Warnings reach a terminal too, where one started the program.
     if (icon == MessageIcon::Warning || icon == MessageIcon::Error)
-        qWarning().noquote() << caption + QStringLiteral(": ") + text.simplified();
+        qWarning().noquote() << caption + QStringLiteral(": ") + (details.isEmpty() ? text : details).simplified();
     QMessageBox box;
     box.setWindowTitle(caption);
     box.setText(text);
+    box.setDetailedText(details);
     switch (icon) {
     case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
     case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;

@@ -35,7 +35,8 @@ public:
     QSize primaryScreenSize() override;
     QImage grabScreen(const QRect& screenRect) override;
     QList<QImage> grabScreens(const QList<QRect>& screenRects) override;
-    void messageBox(const QString& text, const QString& caption, MessageIcon icon) override;
+    using Platform::messageBox;
+    void messageBox(const QString& text, const QString& caption, MessageIcon icon, const QString& details) override;
     void requestQuit() override;
     void makeOverlay(QWidget* window) override;
     void prepareToolWindow(QWidget* window) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Something wrong with a skin, for the user interface to report. The catalogue decides what the program does
@@ -25,6 +26,18 @@ struct SkinProblem {
     }
     // The text the user is shown: one box says everything about one skin.
     QString message() const;
+    // What is wrong with the skin and what becomes of it, without the heading that introduces one problem.
+    QString detail() const;
 
     bool operator==(const SkinProblem&) const = default;
 };
+
+// What the user is told of the problems found together, in one box.
+struct SkinProblemReport {
+    QString text;    // the one problem's message, or a heading and the first few problems
+    QString details; // every problem, when the text does not hold them all
+    bool fatal = false;
+};
+SkinProblemReport reportProblems(const QList<SkinProblem>& problems);
+// A box lists this many problems; the rest go to its details.
+inline constexpr int ProblemsListed = 5;

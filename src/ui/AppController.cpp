@@ -23,6 +23,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include <utility>
+
 namespace {
 // The start-up timer fires once the event loop runs.
 constexpr int StartDelayMs = 1;
@@ -186,16 +188,28 @@ void AppController::rebuildCatalogue() {
 }
 
 void AppController::reportSkinProblems() {
+    bool fatal = false;
     for (const SkinProblem& p : m_skins->takeProblems()) {
-        const bool fatal = p.kind == SkinProblem::Kind::Unrecoverable;
-        const QString text = p.message();
+        fatal = fatal || p.kind == SkinProblem::Kind::Unrecoverable;
         // A catalogue built again finds the same problems; each is told once while the program runs.
-        if (!m_toldSkinProblems.contains(text)) {
-            m_toldSkinProblems.insert(text);
-            platform().messageBox(text, QStringLiteral("Tarvel"), fatal ? MessageIcon::Error : MessageIcon::Warning);
-        }
-        if (fatal) platform().requestQuit();
+        const QString text = p.message();
+        if (m_toldSkinProblems.contains(text)) continue;
+        m_toldSkinProblems.insert(text);
+        m_untoldSkinProblems.append(p);
     }
+    // Without a skin there is no instrument to wait for.
+    if (fatal) {
+        tellSkinProblems();
+        platform().requestQuit();
+    }
+}
+
+void AppController::tellSkinProblems() {
+    m_skinProblemsDue = false;
+    const SkinProblemReport report = reportProblems(std::exchange(m_untoldSkinProblems, {}));
+    if (report.text.isEmpty()) return;
+    platform().messageBox(report.text, QStringLiteral("Tarvel"),
+                          report.fatal ? MessageIcon::Error : MessageIcon::Warning, report.details);
 }
 
 void AppController::startLock() {
@@ -395,6 +409,12 @@ void AppController::onIdle() {
     if (m_state.needsFrame || (veil && showsVeil() != veil->isVisible())) renderFrame();
     if (m_state.needsBlit) blit();
     m_loupe->follow(m_framesRendered != frames);
+    // Problems with skins are told in one box once the instrument is on screen, and not from inside this pass,
+    // which a modal box would hold up.
+    if (!m_untoldSkinProblems.isEmpty() && m_framesRendered > 0 && !m_skinProblemsDue) {
+        m_skinProblemsDue = true;
+        QTimer::singleShot(0, this, &AppController::tellSkinProblems);
+    }
     m_inIdle = false;
 }
 

@@ -61,9 +61,12 @@ public:
     // The layer set again from the selected skin and the options. A skin whose picture cannot be made gives way to
     // the default skin, and when that fails too the program ends.
     void applySkin();
-    // Tells what the skin catalogue found wrong since it was last asked, each problem once while the program runs,
-    // and ends the program when no skin can be shown.
+    // Takes what the skin catalogue found wrong since it was last asked, to be told once the instrument is on
+    // screen, each problem once while the program runs, all in one box; when no skin can be shown, tells it now
+    // and ends the program.
     void reportSkinProblems();
+    // Tells the problems taken and not told yet.
+    void tellSkinProblems();
     void cycleSlideColor(Slide slide);
     void centerOnScreen();
 
@@ -186,6 +189,8 @@ private:
     QTimer m_backdropTimer;
 
     QSet<QString> m_toldSkinProblems;
+    QList<SkinProblem> m_untoldSkinProblems;
+    bool m_skinProblemsDue = false; // a call to tell them is on its way
     bool m_toldUnsaved = false;
     bool m_quietSaves = false;
     bool m_inIdle = false;

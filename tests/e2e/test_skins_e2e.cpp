@@ -100,7 +100,7 @@ TEST(SkinsE2e, HostileSkinsAreRefusedAndTheDefaultSkinStandsInForTheSelectedOne)
         writeFile(dir + "skins/escape/escape.ini", skinIni("Escape", "../../elsewhere/x.bmp"));
         return dir + "skins/fifo/fifo.ini";
     })) << qPrintable(t.app->errorOutput());
-    EXPECT_EQ(t.boxes, 4);
+    EXPECT_EQ(t.boxes, 1); // one box tells of all four
     const QString errors = t.app->errorOutput();
     for (const char* told :
          {"The skin \"Escape\" (folder",

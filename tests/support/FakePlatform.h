@@ -23,6 +23,7 @@ public:
     QList<QRect> workAreaList; // empty: the whole monitors
     QImage screen;             // what grabScreen returns parts of (desktop coordinates); empty means black
     QStringList messages;
+    QStringList details; // of each message
     QList<QUrl> openedUrls;
     QList<QStringList> started;
     int beeps = 0;
@@ -90,7 +91,11 @@ public:
         }
         return out;
     }
-    void messageBox(const QString& text, const QString&, MessageIcon) override { messages.append(text); }
+    using Platform::messageBox;
+    void messageBox(const QString& text, const QString&, MessageIcon, const QString& more) override {
+        messages.append(text);
+        details.append(more);
+    }
     void requestQuit() override { ++quitRequests; }
     void makeOverlay(QWidget*) override { ++overlays; }
     void prepareToolWindow(QWidget*) override { ++prepared; }

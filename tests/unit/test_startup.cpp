@@ -5,11 +5,13 @@
 #include "formats/Dib.h"
 #include "formats/IniDocument.h"
 #include "platform/CursorTable.h"
+#include "skin/SkinProblem.h"
 #include "ui/AppController.h"
 #include "ui/InstrumentWindow.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -196,7 +198,7 @@ TEST(Startup, ABrokenSkinIsToldOnceAndTheDefaultSkinStandsInOrTheProgramEnds) {
         QByteArray defaultImage, selectedImage, otherImage;
         QByteArray selectedGeneral;
         QString shown; // the skin drawn; empty: none, and the program ends
-        int messages;
+        int problems;  // told in one box
     };
     const QList<Case> cases = {
         {"all good", good, good, good, "TarvelVersion=1\r\n", "Sel", 0},
@@ -221,7 +223,13 @@ TEST(Startup, ABrokenSkinIsToldOnceAndTheDefaultSkinStandsInOrTheProgramEnds) {
         QFile::rename(dir.path("default/skin.ini"), dir.path("default/default.ini"));
         AppController w(dir.folder(), ini, false);
         w.start();
-        EXPECT_EQ(fake->messages.size(), c.messages) << fake->messages.join("\n|").toStdString();
+        // Told once the instrument is on screen; at once when there is none.
+        EXPECT_EQ(fake->messages.size(), c.shown.isEmpty() ? 1 : 0);
+        w.onIdle();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(fake->messages.size(), c.problems ? 1 : 0) << fake->messages.join("\n|").toStdString();
+        if (c.problems > 1)
+            EXPECT_TRUE(fake->messages[0].startsWith(QString("There are problems with %1 skins.").arg(c.problems)));
         EXPECT_EQ(fake->quitRequests > 0, c.shown.isEmpty());
         EXPECT_EQ(w.scene().hasLayers(), !c.shown.isEmpty());
         if (!c.shown.isEmpty()) {
@@ -230,7 +238,9 @@ TEST(Startup, ABrokenSkinIsToldOnceAndTheDefaultSkinStandsInOrTheProgramEnds) {
             // The catalogue built again finds the same problems, and nobody is told twice.
             w.skins().reloadSelected();
             w.reportSkinProblems();
-            EXPECT_EQ(fake->messages.size(), c.messages);
+            w.onIdle();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(fake->messages.size(), c.problems ? 1 : 0);
             // Usable: a frame is drawn, and the choice of skin is kept for the next start.
             w.state().needsFrame = true;
             w.onIdle();
@@ -239,4 +249,27 @@ TEST(Startup, ABrokenSkinIsToldOnceAndTheDefaultSkinStandsInOrTheProgramEnds) {
             EXPECT_EQ(IniDocument(ini).readString("Options", "skinPath", ""), skinPath);
         }
     }
+}
+
+TEST(Startup, ManyBrokenSkinsAreToldInOneBoxOnceTheInstrumentShows) {
+    ScopedFakePlatform fake;
+    Scratch dir;
+    writeSkin(dir, "default", "Base", skinPicture());
+    QFile::rename(dir.path("default/skin.ini"), dir.path("default/default.ini"));
+    constexpr int Broken = 8;
+    for (int i = 0; i < Broken; ++i) writeSkin(dir, QString("skins/b%1").arg(i), QString("Broken %1").arg(i), {});
+    const QString ini = dir.write("Tarvel.ini", "[Options]\r\nFirstTime=0\r\n");
+    AppController w(dir.folder(), ini, false);
+    w.start();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fake->messages.isEmpty()); // nothing before the first frame
+    w.onIdle();
+    EXPECT_GT(w.framesRendered(), 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fake->messages.size(), 1);
+    const QString& text = fake->messages[0];
+    EXPECT_TRUE(text.startsWith(QString("There are problems with %1 skins.").arg(Broken)));
+    EXPECT_EQ(text.count("is left out"), ProblemsListed);
+    EXPECT_TRUE(text.contains(QString("%1 more are in the details.").arg(Broken - ProblemsListed)));
+    for (int i = 0; i < Broken; ++i) EXPECT_TRUE(fake->details[0].contains(QString("\"Broken %1\"").arg(i))) << i;
 }
