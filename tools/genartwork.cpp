@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRadialGradient>
 
 #include <cmath>
@@ -51,6 +52,24 @@ void drawArms(QPainter& p, QPointF pivot, double degA, double degB, double lengt
     p.drawEllipse(pivot, width * 1.2, width * 1.2);
 }
 
+// The reading's sweep from slide A to slide B, clockwise on the screen as the program measures, with an
+// arrowhead where it ends.
+void drawReading(QPainter& p, QPointF pivot, double degA, double degB, double radius, const QColor& colour,
+                 double width) {
+    p.setPen(QPen(colour, width));
+    p.setBrush(Qt::NoBrush);
+    // Qt's arcs count counter-clockwise from the right; screen degrees count clockwise.
+    p.drawArc(QRectF(pivot - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)), int(-degA * 16),
+              int(-(degB - degA) * 16));
+    const double head = width * 3.5;
+    const QPointF tip = polar(pivot, degB, radius);
+    const QPointF along = polar(QPointF(), degB + 90, 1), out = polar(QPointF(), degB, 1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(QPolygonF{tip + along * head * 0.6, tip - along * head * 0.6 + out * head * 0.5,
+                            tip - along * head * 0.6 - out * head * 0.5});
+}
+
 QImage splash() {
     QImage img(494, 300, QImage::Format_ARGB32);
     QPainter p(&img);
@@ -61,11 +80,8 @@ QImage splash() {
     p.fillRect(img.rect(), sky);
     const QPointF pivot(150, 230);
     drawProtractor(p, pivot, 130, QColor(235, 240, 248, 235), Ink);
-    drawArms(p, pivot, -12, -58, 150, 4);
-    // The angle between the arms.
-    p.setPen(QPen(QColor(250, 200, 60), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(pivot - QPointF(48, 48), QSizeF(96, 96)), 12 * 16, 46 * 16);
+    drawArms(p, pivot, -58, -12, 150, 4);
+    drawReading(p, pivot, -58, -12, 48, QColor(250, 200, 60), 2);
     p.setPen(QColor(240, 244, 250));
     QFont title(QStringLiteral("DejaVu Sans"));
     title.setPixelSize(46);
@@ -88,17 +104,16 @@ QImage helpPicture() {
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF pivot(89, 110);
     drawProtractor(p, pivot, 80, Paper, Ink);
-    drawArms(p, pivot, -20, -75, 88, 2.5);
-    p.setPen(QPen(QColor(230, 150, 20), 1.5));
-    p.drawArc(QRectF(pivot - QPointF(30, 30), QSizeF(60, 60)), 20 * 16, 55 * 16);
+    drawArms(p, pivot, -75, -20, 88, 2.5);
+    drawReading(p, pivot, -75, -20, 30, QColor(230, 150, 20), 1.5);
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(11);
     f.setBold(true);
     p.setFont(f);
     p.setPen(SlideA);
-    p.drawText(polar(pivot, -20, 80) + QPointF(-4, -4), QStringLiteral("A"));
+    p.drawText(polar(pivot, -75, 92) + QPointF(-4, 0), QStringLiteral("A"));
     p.setPen(SlideB);
-    p.drawText(polar(pivot, -75, 92) + QPointF(-4, 0), QStringLiteral("B"));
+    p.drawText(polar(pivot, -20, 80) + QPointF(-4, -4), QStringLiteral("B"));
     return img;
 }
 

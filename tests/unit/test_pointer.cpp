@@ -213,7 +213,7 @@ TEST(Pointer, HoverShowsOneLookAndTheHintOfTheFirstButtonThere) {
     EXPECT_EQ(r.pointer().hintOf(ButtonId::Close), "Exit Tarvel (Q)");
     r.fake->systemTray = true;
     EXPECT_EQ(r.pointer().hintOf(ButtonId::Close), "Hide Tarvel in System Tray (H)");
-    EXPECT_EQ(r.pointer().hintOf(ButtonId::FlipA), "Rotate to nearest 45 degrees (F)");
+    EXPECT_EQ(r.pointer().hintOf(ButtonId::FlipA), "Rotate to next 45 degrees (F)");
     EXPECT_EQ(r.pointer().hintOf(ButtonId::AngleMinusB), "Rotate counter-clockwise (Alt + <)");
 }
 
