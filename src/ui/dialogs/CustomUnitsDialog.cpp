@@ -20,12 +20,15 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
 // A calibration by the angle keeps five decimal places of the ratio in its whole numbers.
 constexpr double RatioScale = 100000;
-constexpr int MaxNameLength = 40, MaxUnitsLength = 7, MaxCountLength = 8;
+constexpr int MaxNameLength = 40, MaxUnitsLength = 7;
+// A ratio part is a 32-bit number: as many digits as its largest value has.
+constexpr int MaxCountLength = 10;
 
 QLineEdit* field(int maxLength, const QString& allowed) {
     auto* f = new QLineEdit;
@@ -35,9 +38,22 @@ QLineEdit* field(int maxLength, const QString& allowed) {
     return f;
 }
 
+// A ratio part as typed; nothing when it does not fit in 32 bits.
+std::optional<qint32> typedCount(const QLineEdit* f) {
+    const qint64 v = f->text().toLongLong();
+    if (v > std::numeric_limits<qint32>::max()) return std::nullopt;
+    return qint32(v);
+}
+
 qint32 countOf(const QLineEdit* f) {
-    const qint32 v = f->text().toInt();
+    const qint32 v = typedCount(f).value_or(0);
     return v == 0 ? 1 : v;
+}
+
+QString tooLarge(const QString& text) {
+    return QStringLiteral("%1 is more than a part of the ratio can hold (%2). Use smaller numbers in the same ratio.")
+        .arg(text)
+        .arg(std::numeric_limits<qint32>::max());
 }
 
 } // namespace
@@ -66,7 +82,7 @@ CustomUnitsDialog::CustomUnitsDialog(CursorTable* cursors, const QString& option
     auto* ok = new QPushButton(QStringLiteral("&Ok"));
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, &CustomUnitsDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -124,7 +140,7 @@ QWidget* CustomUnitsDialog::makeCalibrationBox() {
     grid->addWidget(new QLabel(QStringLiteral("custom units")), 1, 3, 1, 3);
     grid->addWidget(m_byRatio, 2, 0, 1, 2);
     grid->addWidget(m_pixelNum, 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("pixels divided by")), 2, 3, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("degrees divided by")), 2, 3, 1, 2);
     grid->addWidget(m_unitNum, 2, 5);
     grid->addWidget(m_problem, 3, 0, 1, 6);
 
@@ -169,9 +185,36 @@ void CustomUnitsDialog::showFields() {
 void CustomUnitsDialog::storeFields() {
     const int k = current();
     m_units->setName(k, m_name->text());
-    m_units->setPixelNum(k, m_pixelNum->text().toInt());
-    m_units->setUnitNum(k, m_unitNum->text().toInt());
+    // A part too large to keep is not stored as some other number; Ok refuses it until it is mended.
+    if (const auto p = typedCount(m_pixelNum)) m_units->setPixelNum(k, *p);
+    if (const auto u = typedCount(m_unitNum)) m_units->setUnitNum(k, *u);
     m_units->setDecimals(k, m_decimals->currentIndex());
+}
+
+void CustomUnitsDialog::accept() {
+    storeFields();
+    if (const auto problem = findProblem()) {
+        m_problem->setText(*problem);
+        platform().beep();
+        return;
+    }
+    QDialog::accept();
+}
+
+std::optional<QString> CustomUnitsDialog::findProblem() {
+    for (QLineEdit* count : {m_pixelNum, m_unitNum})
+        if (!typedCount(count)) {
+            count->setFocus();
+            return tooLarge(count->text());
+        }
+    // Every custom unit is named, also those edited before another was chosen.
+    for (int k = m_units->lockedCount(); k < m_units->count(); ++k)
+        if (m_units->name(k).trimmed().isEmpty()) {
+            m_unit->setCurrentIndex(k - m_units->lockedCount());
+            m_name->setFocus();
+            return QStringLiteral("Give the unit a name: it stands in the Units menu and after the reading.");
+        }
+    return std::nullopt;
 }
 
 void CustomUnitsDialog::showCurrentUnits() {
@@ -204,9 +247,14 @@ void CustomUnitsDialog::setMode(bool byAngle) {
 }
 
 void CustomUnitsDialog::validateCount(QLineEdit* field) {
-    // Whole numbers without leading zeros, never 0: a ratio part of 0 would mean nothing.
-    const qint32 v = field->text().toInt();
-    field->setText(QString::number(v == 0 ? 1 : v));
+    // Whole numbers without leading zeros, never 0: a ratio part of 0 would mean nothing. One too large stays as
+    // typed, with a word why, rather than become another number.
+    const auto v = typedCount(field);
+    if (!v) {
+        m_problem->setText(tooLarge(field->text()));
+        return;
+    }
+    field->setText(QString::number(*v == 0 ? 1 : *v));
 }
 
 void CustomUnitsDialog::storeInto(UnitTable& units) {

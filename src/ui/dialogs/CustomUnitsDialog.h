@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 class CursorTable;
 class QComboBox;
@@ -26,6 +27,8 @@ public:
     float angle() const { return m_angle; }
     // Copies the custom units into `units` and selects the one last edited.
     void storeInto(UnitTable& units);
+    // Ok: closes only when every unit has a name and every ratio part fits.
+    void accept() override;
 
     QComboBox* unitList() const { return m_unit; }
     QLineEdit* nameField() const { return m_name; }
@@ -47,7 +50,9 @@ private:
     void showCurrentUnits();
     void calibrateFromAngle();
     void setMode(bool byAngle);
-    static void validateCount(QLineEdit* field);
+    void validateCount(QLineEdit* field);
+    // What keeps the units from being stored, with the field to mend given the focus.
+    std::optional<QString> findProblem();
 
     std::unique_ptr<UnitTable> m_units;
     float m_angle;
