@@ -89,6 +89,9 @@ bool DialogKeeper::eventFilter(QObject* watched, QEvent* event) {
     switch (type) {
     case QEvent::Show: {
         m_keyboardTimer.stop();
+        // A dialog lays itself out as it shows (a message box takes its size then), and its window is mapped
+        // right after: it handles the event first, then it is placed.
+        static_cast<QObject*>(dialog)->event(event);
         place(dialog);
         stackAbove(dialog);
         const QPointer<QWidget> guard(dialog);
@@ -96,7 +99,7 @@ bool DialogKeeper::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(ms, this, [this, guard] {
                 if (guard && guard->isVisible()) stackAbove(guard);
             });
-        break;
+        return true;
     }
     case QEvent::WindowActivate: stackAbove(dialog); break;
     case QEvent::Hide: m_keyboardTimer.start(); break;
@@ -122,9 +125,15 @@ void DialogKeeper::place(QWidget* dialog) {
         instrument.setRects(rects.constData(), int(rects.size()));
         instrument.translate(placement.toScreen(QPoint(0, 0)));
     }
-    dialog->ensurePolished();
-    const QSize size = dialog->size().expandedTo(dialog->sizeHint()).grownBy(FrameGuess);
-    dialog->move(placeDialog(size, area, instrument));
+    // A window not framed yet is placed by where its inside goes; the frame comes around it.
+    const bool framed = dialog->frameGeometry() != dialog->geometry();
+    const QMargins frame = framed ? QMargins(dialog->geometry().left() - dialog->frameGeometry().left(),
+                                             dialog->geometry().top() - dialog->frameGeometry().top(),
+                                             dialog->frameGeometry().right() - dialog->geometry().right(),
+                                             dialog->frameGeometry().bottom() - dialog->geometry().bottom())
+                                  : FrameGuess;
+    const QPoint at = placeDialog(dialog->size().grownBy(frame), area, instrument);
+    dialog->move(framed ? at : at + QPoint(frame.left(), frame.top()));
 }
 
 void DialogKeeper::stackAbove(QWidget* dialog) {

@@ -69,6 +69,35 @@ bool X11Client::isViewable(xcb_window_t w) {
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+xcb_window_t X11Client::topLevelOf(xcb_window_t w) {
+    for (int depth = 0; depth < 16; ++depth) {
+        Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(m_c, xcb_query_tree(m_c, w), nullptr));
+        if (!t || t->parent == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
+        if (t->parent == m_root) return w;
+        w = t->parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+bool X11Client::isStackedAbove(xcb_window_t upper, xcb_window_t lower) {
+    const xcb_window_t a = topLevelOf(upper), b = topLevelOf(lower);
+    Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(m_c, xcb_query_tree(m_c, m_root), nullptr));
+    if (!t || a == XCB_WINDOW_NONE || b == XCB_WINDOW_NONE) return false;
+    // The root's children come bottom first.
+    const xcb_window_t* children = xcb_query_tree_children(t.get());
+    int ia = -1, ib = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(t.get()); ++i) {
+        if (children[i] == a) ia = i;
+        if (children[i] == b) ib = i;
+    }
+    return ia >= 0 && ib >= 0 && ia > ib;
+}
+
+xcb_window_t X11Client::focus() {
+    Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    return f ? f->focus : XCB_WINDOW_NONE;
+}
+
 QRect X11Client::rootGeometry(xcb_window_t w) {
     Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, w), nullptr));
     Reply<xcb_translate_coordinates_reply_t> t(

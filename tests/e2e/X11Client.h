@@ -37,6 +37,10 @@ public:
     // The viewable windows of the process `pid`, managed ones and popups alike.
     QList<ClientWindow> windowsOf(qint64 pid);
     bool isViewable(xcb_window_t w);
+    // Whether `upper` (or the frame around it) is stacked above `lower` (or its frame) among the root's children.
+    bool isStackedAbove(xcb_window_t upper, xcb_window_t lower);
+    // The window that has the keyboard.
+    xcb_window_t focus();
     // The window's bounding shape on the root window, one rectangle per run; empty when it shows nothing.
     QList<QRect> shapeOnRoot(xcb_window_t w);
     // Asks the window manager to close the window, as its close command does.
@@ -46,6 +50,7 @@ private:
     QByteArray property(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type, int format);
     QByteArray atomName(xcb_atom_t a);
     QRect rootGeometry(xcb_window_t w);
+    xcb_window_t topLevelOf(xcb_window_t w);
     void addWindow(QList<ClientWindow>& out, xcb_window_t w, qint64 pid, bool popup);
 
     xcb_connection_t* m_c = nullptr;

@@ -1,4 +1,5 @@
 #include "E2eRig.h"
+#include "X11Client.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,4 +144,57 @@ TEST(ShellE2e, TheTrayTipShowsTheReadingWithItsRelatedAngles) {
     for (const char* part : {"Tarvel 30 Degrees", "Supplement 150, complement 60, reflex 330 Degrees",
                              "Slide A at 0, slide B at 30 Degrees from the horizontal"})
         EXPECT_TRUE(text.contains(part)) << part << " not in: " << text.toStdString();
+}
+
+namespace {
+
+// The visible window of the program named `title`, once there is one.
+xcb_window_t windowNamed(RunningTarvel& r, const QString& title) {
+    xcb_window_t found = 0;
+    waitUntil([&] {
+        const QByteArray ids = r.x.run("xdotool", {"search", "--all", "--onlyvisible", "--pid",
+                                                   QString::number(r.app->pid()), "--name", "^" + title + "$"});
+        found = xcb_window_t(ids.trimmed().split('\n').value(0).toULong());
+        return found != 0;
+    });
+    return found;
+}
+
+} // namespace
+
+TEST(ShellE2e, DialogsShowOverTheInstrumentWithTheKeyboardAndGiveItBack) {
+    RunningTarvel r;
+    // The pivot in the middle of the screen, both slides right across it.
+    ASSERT_TRUE(r.start("X=910\r\nY=490\r\nAngleA=20\r\nAngleB=200\r\nMeasurementA=4000\r\nMeasurementB=4000\r\n"
+                        "StickyAngle=0\r\n"));
+    X11Client x11(r.x.display());
+    const xcb_window_t instrument = xcb_window_t(r.win.toULong());
+    ASSERT_TRUE(x11.ok() && instrument);
+    const QPoint onBase(920, 580);
+    r.move(onBase);
+    r.x.run("xdotool", {"click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return x11.focus() == instrument; }, 3000));
+
+    // The help window, then a message box (a value Tarvel cannot take).
+    const struct {
+        const char* title;
+        QStringList open, close;
+    } dialogs[] = {{"Tarvel Help", {"F1"}, {"Escape"}}, {"Tarvel", {"period", "Return"}, {"Return"}}};
+    for (const auto& d : dialogs) {
+        for (const QString& k : d.open) r.x.run("xdotool", {"key", k});
+        const xcb_window_t dialog = windowNamed(r, d.title);
+        ASSERT_TRUE(dialog) << d.title;
+        EXPECT_TRUE(waitUntil([&] { return x11.isStackedAbove(dialog, instrument); }, 3000)) << d.title;
+        EXPECT_TRUE(waitUntil([&] { return x11.focus() == dialog; }, 3000)) << d.title;
+        // Where the instrument leaves room, nothing of its outline lies under the dialog.
+        for (const ClientWindow& w : x11.windowsOf(r.app->pid()))
+            if (w.id == dialog)
+                for (const QRect& part : x11.shapeOnRoot(instrument))
+                    EXPECT_FALSE(part.intersects(w.geometry)) << d.title;
+        for (const QString& k : d.close) r.x.run("xdotool", {"key", k});
+        EXPECT_TRUE(waitUntil([&] { return x11.focus() == instrument; }, 3000)) << d.title;
+    }
+    // The keys reach the instrument again.
+    for (const char* k : {"4", "5", "Return"}) r.x.run("xdotool", {"key", k});
+    EXPECT_TRUE(waitUntil([&] { return r.title() == "Tarvel 45 Degrees"; }, 3000)) << qPrintable(r.title());
 }
