@@ -21,6 +21,9 @@ void InstrumentState::loadFrom(const Options& o) {
     lengthA = o.lengthA;
     lengthB = o.lengthB;
     zeroAngle = 0;
+    // So that a typed value reads the same after a restart.
+    exactAngleA = angleA;
+    exactAngleB = angleB;
 }
 
 void InstrumentState::storeTo(Options& o) const {
@@ -49,8 +52,8 @@ void InstrumentState::clampLengths() {
 }
 
 void InstrumentState::roundAngles() {
-    angleA = roundThousandths(angleA);
-    angleB = roundThousandths(angleB);
+    if (exactAngleA != angleA) angleA = roundThousandths(angleA);
+    if (exactAngleB != angleB) angleB = roundThousandths(angleB);
 }
 
 void InstrumentState::centerOnScreen(int primaryWidth, int primaryHeight) {
@@ -67,6 +70,7 @@ void InstrumentState::centerOnScreen(int primaryWidth, int primaryHeight) {
 
 void InstrumentState::swapAngles() {
     std::swap(angleA, angleB);
+    std::swap(exactAngleA, exactAngleB);
     needsFrame = true;
 }
 
@@ -78,5 +82,16 @@ void InstrumentState::changeLength(Slide slide, float delta) {
 
 void InstrumentState::enterValue(float value) {
     angleB = normalizeAngle(value + angleA + zeroAngle);
+    needsFrame = true;
+}
+
+void InstrumentState::setTypedAngleB(double degrees) {
+    double turn = std::fmod(degrees, 360.0);
+    if (turn < 0) turn += 360.0;
+    // Just below a whole turn rounds up to it, in a double or a float; the largest float below 360 shows the
+    // reading as typed ("360" to the unit's decimals, where 0 would show "0").
+    const auto nearest = float(turn);
+    angleB = nearest < 360.0f ? nearest : std::nextafter(360.0f, 0.0f);
+    exactAngleB = angleB;
     needsFrame = true;
 }

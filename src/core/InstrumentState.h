@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class Options;
 
 enum class Slide { A, B };
@@ -20,13 +22,17 @@ struct InstrumentState {
     bool valueEntryActive = false;
     QString readoutText;
     QString relatedText; // the related angles of the reading, for the read-out's hint; empty when not shown
+    // The angles as they were typed or loaded, which roundAngles leaves alone: thousandths would undo a value
+    // typed in a fine unit (a second of arc is 0.000278 degrees). Whatever moves a slide changes its angle, and
+    // so ends the exemption by itself.
+    std::optional<float> exactAngleA, exactAngleB;
 
     float& angle(Slide s) { return s == Slide::A ? angleA : angleB; }
     float angle(Slide s) const { return s == Slide::A ? angleA : angleB; }
     float& length(Slide s) { return s == Slide::A ? lengthA : lengthB; }
     float length(Slide s) const { return s == Slide::A ? lengthA : lengthB; }
 
-    // Takes position, angles and lengths from the options; the zero point starts at 0.
+    // Takes position, angles and lengths from the options, the angles as exact ones; the zero point starts at 0.
     void loadFrom(const Options& options);
     // Copies what a frame settled on back into the options.
     void storeTo(Options& options) const;
@@ -38,7 +44,7 @@ struct InstrumentState {
 
     // Lengths below one pixel become 0, beyond the bound the bound, then whole pixels.
     void clampLengths();
-    // Angles to thousandths of a degree, as they are stored.
+    // Angles to thousandths of a degree, as they are stored, but for exact ones.
     void roundAngles();
 
     // The instrument back at its defaults near the middle of the primary screen.
@@ -48,4 +54,6 @@ struct InstrumentState {
     void changeLength(Slide slide, float delta);
     // Sets angleB so that the measured angle becomes `value` modulo 360.
     void enterValue(float value);
+    // Lays slide B at `degrees` (finite, any size) as typed: the float nearest it in [0, 360), kept exact.
+    void setTypedAngleB(double degrees);
 };

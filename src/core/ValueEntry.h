@@ -15,17 +15,13 @@ struct InstrumentState;
 bool typeIntoEntry(InstrumentState& state, QChar c);
 
 // Evaluates the entry on Enter. The entry ends when it could be applied; an operator alone changes nothing.
-// A number that cannot be read, or whose degrees leave the 32-bit range, changes nothing and comes back as
-// the message for the user; the entry then stays as typed.
+// A typed number counts exactly in the selected unit, however many digits it has. Text that is no number,
+// or a factor whose result no double holds, changes nothing and comes back as the message for the user.
 std::optional<QString> applyEntry(InstrumentState& state, const UnitTable& units);
 
 // A clipboard text that is a whole number of degrees becomes the reading (whatever the unit); anything else
 // changes nothing. Returns whether it was taken.
 bool pasteReading(InstrumentState& state, const QString& text);
-
-// A typed number in the selected unit as whole degrees, halves away from zero; nothing when it is not a
-// number or leaves the 32-bit range.
-std::optional<qint32> toWholeDegrees(const QString& text, const UnitTable& units);
 
 // Entries longer than this are not read further: the read-out box could not show them anyway.
 inline constexpr int MaxEntryLength = 64;
