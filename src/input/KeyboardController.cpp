@@ -77,10 +77,9 @@ std::pair<Key, QChar> keyOfQtKey(int key) {
 KeyStroke KeyStroke::from(int qtKey, quint32 baseKeySym, Qt::KeyboardModifiers modifiers, const QString& text) {
     KeyStroke k;
     std::tie(k.key, k.letter) = baseKeySym != 0 ? keyOfSym(baseKeySym) : keyOfQtKey(qtKey);
-    // The hints say "Shift + >" and "Shift + <": on layouts where those lie on a key of their own (the "<>" key of
-    // German and French keyboards) the characters themselves turn the slide.
-    if (k.key == Key::Other && (qtKey == Qt::Key_Less || qtKey == Qt::Key_Greater))
-        k.key = qtKey == Qt::Key_Less ? Key::Less : Key::Greater;
+    // The hints say "Shift + >" and "Shift + <": the characters themselves turn the slide, wherever a layout puts
+    // them (the "<>" key of German and French keyboards, or a level of a letter key).
+    if (qtKey == Qt::Key_Less || qtKey == Qt::Key_Greater) k.key = qtKey == Qt::Key_Less ? Key::Less : Key::Greater;
     k.modifiers = modifiers;
     k.text = text;
     return k;

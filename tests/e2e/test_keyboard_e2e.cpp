@@ -1,4 +1,6 @@
 #include "E2eRig.h"
+#include "FakeInput.h"
+#include "X11Client.h"
 
 #include <QProcess>
 #include <QThread>
@@ -53,8 +55,8 @@ TEST(KeyboardE2e, TypedValuesAndTheClipboard) {
     EXPECT_TRUE(titleIs(r, "Tarvel 123 Degrees")) << qPrintable(r.title());
 }
 
-TEST(KeyboardE2e, ShiftArrowsAndTheCommaKeyOnUsAndGermanLayouts) {
-    for (const char* layout : {"us", "de"}) {
+TEST(KeyboardE2e, ShiftArrowsTheCommaKeyAndTheAngleBracketsOnUsGermanAndFrenchLayouts) {
+    for (const char* layout : {"us", "de", "fr"}) {
         RunningTarvel r;
         ASSERT_TRUE(r.start("StickyAngle=0\r\n"));
         r.x.run("setxkbmap", {layout});
@@ -63,11 +65,38 @@ TEST(KeyboardE2e, ShiftArrowsAndTheCommaKeyOnUsAndGermanLayouts) {
         // The key whose own symbol is the comma, with Shift: one degree counter-clockwise.
         keys(r, {"shift+comma"});
         EXPECT_TRUE(titleIs(r, "Tarvel 91 Degrees")) << layout << ": " << qPrintable(r.title());
+        // ">" and "<" on the keys that carry them (Shift on the full-stop and comma keys of a US keyboard, the
+        // "<>" key left of Z or W with and without Shift on German and French ones): clockwise and back.
+        X11Client x11(r.x.display());
+        FakeInput input(x11);
+        constexpr quint32 Greater = 0x3e, Less = 0x3c;
+        input.tap(Greater);
+        input.flush();
+        EXPECT_TRUE(titleIs(r, "Tarvel 90 Degrees")) << layout << ": " << qPrintable(r.title());
+        input.tap(Less);
+        input.flush();
+        EXPECT_TRUE(titleIs(r, "Tarvel 91 Degrees")) << layout << ": " << qPrintable(r.title());
+        EXPECT_TRUE(input.ok()) << layout;
+        // The full stop still types a decimal point, also where Shift is what types it (French).
+        keys(r, {"1", "2", "period", "5", "Return"});
+        EXPECT_TRUE(titleIs(r, "Tarvel 12.5 Degrees")) << layout << ": " << qPrintable(r.title());
         keys(r, {"q"});
         ASSERT_TRUE(r.app->waitForExit()) << layout;
         EXPECT_EQ(optionValue(r.app->readIni(), "MeasurementA"), "202") << layout;
         EXPECT_EQ(optionValue(r.app->readIni(), "AngleA"), "-1") << layout;
     }
+}
+
+TEST(KeyboardE2e, AHalfTypedValueIsThrownAwayByEscapeOrAClick) {
+    RunningTarvel r;
+    ASSERT_TRUE(r.start({}));
+    focus(r);
+    keys(r, {"4", "5", "Escape", "3", "0", "Return"});
+    EXPECT_TRUE(titleIs(r, "Tarvel 30 Degrees")) << qPrintable(r.title());
+    keys(r, {"7", "7"});
+    focus(r); // a click on the instrument
+    keys(r, {"6", "0", "Return"});
+    EXPECT_TRUE(titleIs(r, "Tarvel 60 Degrees")) << qPrintable(r.title());
 }
 
 TEST(KeyboardE2e, ACustomUnitCalibratedFromThePresentAngle) {

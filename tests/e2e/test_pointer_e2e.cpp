@@ -116,6 +116,30 @@ TEST(PointerE2e, HoldingTheOutButtonExtendsTheSlideWithThePointerUntilRelease) {
     EXPECT_EQ(held, OnOutA + QPoint(grown, 0)); // the pointer stayed on the button at the slide's end
 }
 
+TEST(PointerE2e, EveryClickOnAStepButtonStepsAlsoAfterAHold) {
+    RunningTarvel r;
+    // A move-right button on the base.
+    ASSERT_TRUE(r.start({}, "MoveRightRect=40, 85, 10, 10\r\n"));
+    const QPoint onMoveRight(345, 290);
+    r.move(onMoveRight);
+    QThread::msleep(100);
+    r.x.run("xdotool", {"click", "--repeat", "4", "--delay", "150", "1"});
+    QThread::msleep(300);
+    // The pointer moves with the button it steps.
+    EXPECT_EQ(r.pointer(), onMoveRight + QPoint(4, 0));
+    r.x.run("xdotool", {"mousedown", "1"});
+    QThread::msleep(700);
+    r.x.run("xdotool", {"mouseup", "1"});
+    QThread::msleep(200);
+    const QPoint held = r.pointer();
+    EXPECT_GT(held.x(), onMoveRight.x() + 5); // the hold repeated
+    r.x.run("xdotool", {"click", "1"});
+    QThread::msleep(300);
+    EXPECT_EQ(r.pointer(), held + QPoint(1, 0));
+    ASSERT_TRUE(r.close());
+    EXPECT_EQ(optionValue(r.app->readIni(), "X").toInt(), 300 + held.x() - onMoveRight.x() + 1);
+}
+
 TEST(PointerE2e, TheCursorTellsWhatAPressWouldDo) {
     RunningTarvel r;
     ASSERT_TRUE(r.start({}, Buttons));

@@ -1,18 +1,24 @@
 #include "FakePlatform.h"
 #include "Scratch.h"
 #include "core/Geometry.h"
+#include "core/InstrumentState.h"
 #include "core/UnitTable.h"
 #include "core/ValueEntry.h"
 #include "formats/Dib.h"
 #include "formats/IniDocument.h"
 #include "input/KeyboardController.h"
+#include "input/PointerController.h"
 #include "ui/AppController.h"
+#include "ui/InstrumentWindow.h"
 #include "ui/PopupMenu.h"
 #include "ui/dialogs/CustomUnitsDialog.h"
 #include "ui/dialogs/HelpDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -31,6 +40,15 @@ const QByteArray Units = "UnitsCount=4\r\nUnitsLockedCount=2\r\n[Units1]\r\nName
                          "[Units2]\r\nName=Big\r\nPixelNum=5729578\r\nUnitNum=100000\r\nDecimalNum=4\r\n"
                          "[Units3]\r\nName=Hours\r\nPixelNum=30\r\nUnitNum=1\r\n"
                          "[Units4]\r\nName=Points\r\nPixelNum=45\r\nUnitNum=4\r\n";
+
+// Units to read typed values back in: degrees, radians to four decimals, seconds of arc without decimals, points
+// of the compass, and degrees counted the other way round.
+const QByteArray EntryUnits = "UnitsCount=5\r\nUnitsLockedCount=5\r\n[Units1]\r\nName=Degrees\r\n"
+                              "[Units2]\r\nName=Radians\r\nPixelNum=5473695\r\nUnitNum=95534\r\nDecimalNum=4\r\n"
+                              "[Units3]\r\nName=Seconds\r\nPixelNum=1\r\nUnitNum=3600\r\nDecimalNum=0\r\n"
+                              "[Units4]\r\nName=Points\r\nPixelNum=45\r\nUnitNum=4\r\n"
+                              "[Units5]\r\nName=Backwards\r\nPixelNum=-1\r\nUnitNum=1\r\n";
+enum EntryUnit { Degrees, Radians, Seconds, Points, Backwards };
 
 struct Rig {
     ScopedFakePlatform fake;
@@ -67,31 +85,56 @@ struct Rig {
 } // namespace
 
 TEST(ValueEntry, TypedValuesSetTheReadingOrChangeIt) {
+    const QString nines63(63, '9');
     struct Case {
+        EntryUnit unit;
         float a, b;
-        const char* typed;
-        float reading; // the measured angle afterwards, degrees
+        QString typed;
+        double reading; // the measured angle afterwards, degrees, worked out with exact fractions
     } cases[] = {
-        {0, 30, "45", 45},  {0, 350, "+10", 0},  {0, 10, "-20", 350}, {20, 120, "*2", 200}, {20, 120, "/4", 25},
-        {20, 120, "/0", 0}, {0, 30, "12.5", 13}, {0, 30, "12.4", 12}, {0, 30, "725", 5},    {300, 10, "*0.5", 35},
+        {Degrees, 0, 30, "45", 45},
+        {Degrees, 0, 350, "+10", 0},
+        {Degrees, 0, 10, "-20", 350},
+        {Degrees, 20, 120, "*2", 200},
+        {Degrees, 20, 120, "/4", 25},
+        {Degrees, 20, 120, "/0", 0},
+        {Degrees, 0, 30, "12.5", 12.5},
+        {Degrees, 0, 30, "12.4", 12.4},
+        {Degrees, 0, 30, "725", 5},
+        {Degrees, 300, 10, "*0.5", 35},
+        {Radians, 0, 30, "1", 57.29577951},
+        {Points, 0, 30, "-12.5", 249.375},
+        // Past what 32 bits or a double's integer part could hold, exact modulo 360 all the same.
+        {Degrees, 0, 359, "+2147483647", 126},
+        {Degrees, 0, 30, "99999999999", 279},
+        {Degrees, 0, 30, "+99999999999999999999", 309},
+        {Degrees, 10, 30, "-99999999999999999999", 101},
+        {Degrees, 0, 30, "123456789012345678901234", 154},
+        {Radians, 0, 30, "+99999999999999999999", 196.10866288},
+        {Seconds, 0, 30, "+99999999999999999999.5", 207.77763889},
+        {Points, 0, 30, "-99999999999999999999", 41.25},
+        {Backwards, 0, 30, "+99999999999999999999", 111},
+        {Backwards, 0, 30, "45", 315},
+        // A factor of 63 nines is the double 1e63; 30 times it, as a double, is 184 modulo 360.
+        {Degrees, 0, 30, "*" + nines63, 184},
+        {Degrees, 0, 30, "/" + nines63, 0},
     };
     for (const Case& c : cases) {
-        Rig r;
+        const std::string name = c.typed.toStdString() + " in unit " + std::to_string(c.unit);
+        Rig r({}, EntryUnits);
+        r.app->units().selectUnit(c.unit);
         r.state().angleA = c.a;
         r.state().angleB = c.b;
         r.type(c.typed);
-        EXPECT_TRUE(r.state().valueEntryActive);
+        EXPECT_TRUE(r.state().valueEntryActive) << name;
         r.enter();
-        EXPECT_FALSE(r.state().valueEntryActive) << c.typed;
-        EXPECT_NEAR(r.state().measuredAngle(), c.reading, 1e-3) << c.typed;
-        EXPECT_EQ(r.state().angleA, c.a) << c.typed; // slide A stays
-        EXPECT_TRUE(r.fake->messages.isEmpty()) << c.typed;
+        EXPECT_FALSE(r.state().valueEntryActive) << name;
+        EXPECT_NEAR(r.state().measuredAngle(), c.reading, 1e-3) << name;
+        EXPECT_EQ(r.state().angleA, c.a) << name; // slide A stays
+        EXPECT_GE(r.state().angleB, 0) << name;
+        EXPECT_LT(r.state().angleB, 360) << name;
+        EXPECT_TRUE(r.fake->messages.isEmpty()) << name;
     }
-    Rig big; // in a unit of about 57.3 degrees, 1 is 57 whole degrees
-    big.app->units().selectUnit(1);
-    big.type("1");
-    big.enter();
-    EXPECT_NEAR(big.state().measuredAngle(), 57, 1e-3);
 }
 
 TEST(ValueEntry, TheEntryStateMachine) {
@@ -121,23 +164,163 @@ TEST(ValueEntry, TheEntryStateMachine) {
     op.enter();
     EXPECT_NEAR(op.state().measuredAngle(), 35, 1e-3);
 
-    Rig stop; // a lone full stop is no number: said once, nothing changes, the entry stays
+    Rig stop; // a lone full stop is no number: said once, nothing changes, the entry ends
     stop.type("1.2.");
     stop.enter();
     ASSERT_EQ(stop.fake->messages.size(), 1);
-    EXPECT_TRUE(stop.fake->messages[0].contains("is not a number"));
+    EXPECT_EQ(stop.fake->messages[0], "\".\" is not a number Tarvel can take as an angle.");
     EXPECT_EQ(stop.state().angleB, 30);
-    EXPECT_TRUE(stop.state().valueEntryActive);
-    EXPECT_EQ(stop.state().readoutText, ".");
+    EXPECT_FALSE(stop.state().valueEntryActive);
+    stop.frame();
+    EXPECT_EQ(stop.state().readoutText, "30");
 
-    Rig huge; // beyond 32 bits of degrees, and thousands of digits
-    huge.type("99999999999");
-    huge.enter();
-    EXPECT_EQ(huge.fake->messages.size(), 1);
-    EXPECT_EQ(huge.state().angleB, 30);
+    Rig huge; // thousands of digits: the entry keeps its first 64, and takes them
     huge.type(QString(5000, '9'));
     EXPECT_LE(huge.state().readoutText.size(), MaxEntryLength);
+    huge.enter();
+    EXPECT_TRUE(huge.fake->messages.isEmpty());
+    EXPECT_NEAR(huge.state().measuredAngle(), 279, 1e-3);
     huge.frame(); // draws without trouble
+}
+
+TEST(ValueEntry, AHalfTypedValueEndsByEscapeAClickAMenuCommandOrTheLossOfTheKeyboard) {
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> end;
+    } cases[] = {
+        {"Escape", [](Rig& r) { r.key(Qt::Key_Escape, Qt::NoModifier, "\x1b"); }},
+        {"a click on the instrument",
+         [](Rig& r) {
+             const QPoint onBase = r.app->scene().pivot(r.state()).toPoint() + QPoint(5, 5);
+             r.app->pointer().press(onBase, Qt::LeftButton, Qt::NoModifier);
+             r.app->pointer().release(onBase, Qt::NoModifier);
+         }},
+        {"the window loses the keyboard",
+         [](Rig& r) {
+             QEvent lost(QEvent::WindowDeactivate);
+             QCoreApplication::sendEvent(&r.app->window(), &lost);
+         }},
+        {"a menu command",
+         [](Rig& r) {
+             QAction* sticky = r.app->actions().action(Command::StickyAngles);
+             sticky->trigger();
+             emit r.app->menu().triggered(sticky);
+         }},
+        {"a refused value",
+         [](Rig& r) {
+             r.type("+.");
+             r.enter();
+         }},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        r.type("45");
+        c.end(r);
+        EXPECT_FALSE(r.state().valueEntryActive) << c.what;
+        r.frame();
+        EXPECT_EQ(r.state().readoutText, "30") << c.what; // the reading shows again
+        r.type("60");
+        r.enter();
+        EXPECT_NEAR(r.state().measuredAngle(), 60, 1e-3) << c.what; // not 4560, nor +.60
+    }
+}
+
+TEST(ValueEntry, TypedValuesReadBackInTheirUnit) {
+    struct Case {
+        EntryUnit unit;
+        float a; // slide B starts 30 degrees on
+        const char* typed;
+        const char* shown; // the read-out after a frame: the typed number, or 30 degrees changed by it
+    } cases[] = {
+        {Degrees, 0, "1", "1"},
+        {Degrees, 0, "0.01", "0.01"},
+        {Degrees, 0, "12.5", "12.5"},
+        {Degrees, 123.456f, "12.5", "12.5"},
+        {Degrees, 0, "+0.5", "30.5"},
+        {Degrees, 0, "-0.25", "29.75"},
+        {Degrees, 0, "359.99", "359.99"},
+        {Degrees, 0, "359.99999999", "360"}, // a float would round it to a whole turn: it stays just below
+        {Radians, 0, "1", "1"},
+        {Radians, 0, "0.01", "0.01"},
+        {Radians, 300, "0.01", "0.01"},
+        {Radians, 0, "12.5", "6.2168"}, // less the circle, 6.2832
+        {Radians, 0, "6.2831", "6.2831"},
+        {Radians, 0, "+0.5", "1.0236"},
+        {Radians, 0, "-0.25", "0.2736"},
+        {Seconds, 0, "1", "1"},
+        {Seconds, 300, "1", "1"},
+        {Seconds, 0, "0.01", "0"},
+        {Seconds, 0, "12.4", "12"},
+        {Seconds, 0, "1295999", "1295999"},
+        {Seconds, 0, "+2", "108002"},
+        {Seconds, 0, "-0.25", "108000"},
+        {Points, 0, "1", "1"},
+        {Points, 0, "0.01", "0.01"},
+        {Points, 0, "12.5", "12.5"},
+        {Points, 0, "31.99", "31.99"},
+        {Points, 0, "33", "1"},
+        {Points, 0, "+0.5", "3.17"},
+        {Points, 0, "-0.25", "2.42"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.typed) + " in unit " + std::to_string(c.unit);
+        Rig r({}, EntryUnits);
+        r.app->units().selectUnit(c.unit);
+        r.state().angleA = c.a;
+        r.state().angleB = c.a + 30;
+        r.type(c.typed);
+        r.enter();
+        r.frame();
+        EXPECT_EQ(r.state().readoutText, c.shown) << name;
+        EXPECT_LT(r.state().angleB, 360) << name;
+        EXPECT_TRUE(r.fake->messages.isEmpty()) << name;
+    }
+}
+
+TEST(ValueEntry, ATypedValueReadsTheSameAfterARestart) {
+    Rig r("SelectedUnit=2\r\n", EntryUnits); // seconds of arc, where one is far below a thousandth of a degree
+    r.type("1");
+    r.enter();
+    r.frame();
+    ASSERT_EQ(r.state().readoutText, "1");
+    ASSERT_TRUE(r.app->options().save());
+    r.app.reset();
+    r.app = std::make_unique<AppController>(r.dir.folder(), r.dir.path("Tarvel.ini"), false);
+    r.app->start();
+    r.frame();
+    EXPECT_EQ(r.state().readoutText, "1");
+    r.key(Qt::Key_Greater, Qt::ShiftModifier | Qt::AltModifier); // a step moves slide B: thousandths again
+    r.frame();
+    EXPECT_EQ(r.state().readoutText, "3600");
+}
+
+TEST(ValueEntry, ValuesTooLargeForADoubleAreRefusedWithAWordWhy) {
+    // Typing stops at 64 characters, where every factor is finite; longer text reaches applyEntry only directly.
+    UnitTable units{QString()};
+    struct Case {
+        QString text;
+        std::optional<double> reading; // nothing: refused
+    } cases[] = {
+        {"*" + QString(307, '9'), std::nullopt}, // a factor a double holds, a product it does not
+        {"*" + QString(320, '9'), std::nullopt}, // a factor beyond a double
+        {"/" + QString(320, '9'), 0},            // the angle divided by it is 0
+        {"+" + QString(400, '9'), 309},          // a sum is never too large: 10^400 - 1 is 279 modulo 360
+    };
+    for (const Case& c : cases) {
+        InstrumentState s;
+        s.angleB = 30;
+        s.readoutText = c.text;
+        s.valueEntryActive = true;
+        const auto problem = applyEntry(s, units);
+        if (c.reading) {
+            EXPECT_FALSE(problem) << c.text.left(2).toStdString();
+            EXPECT_NEAR(s.measuredAngle(), *c.reading, 1e-3) << c.text.left(2).toStdString();
+        } else {
+            EXPECT_EQ(problem, QStringLiteral("\"%1\" is too large for Tarvel to take as an angle.").arg(c.text));
+            EXPECT_EQ(s.angleB, 30); // nothing changes, the entry stays for the caller to end
+            EXPECT_TRUE(s.valueEntryActive);
+        }
+    }
 }
 
 TEST(ValueEntry, TheClipboardTakesTheReadingAndGivesWholeDegrees) {
@@ -219,7 +402,11 @@ TEST(Keys, TurnsAndFlipsFollowTheKeyNotTheCharacter) {
         {Qt::Key_Greater, 0, Qt::ShiftModifier | Qt::ControlModifier, 10, 30},
         {Qt::Key_Semicolon, 0x2c, Qt::ShiftModifier, -1, 30}, // the comma key with Shift on a German layout
         {Qt::Key_Colon, 0x2e, Qt::ShiftModifier, 1, 30},      // and the full-stop key
-        {Qt::Key_Greater, 0x3c, Qt::ShiftModifier, 0, 30},    // the German "<>" key is neither
+        {Qt::Key_Greater, 0x3c, Qt::ShiftModifier, 1, 30},    // the "<>" key of German and French layouts,
+        {Qt::Key_Less, 0x3c, Qt::NoModifier, -1, 30},         // whose characters turn as the hints say
+        {Qt::Key_Less, 0x3c, Qt::AltModifier, 0, 29},
+        {Qt::Key_Greater, 0x78, Qt::ShiftModifier, 1, 30}, // ">" on a level of a letter key
+        {Qt::Key_Period, 0x3b, Qt::ShiftModifier, 0, 30},  // Shift on the French ";." key is no turn
         {Qt::Key_F, 0x66, Qt::NoModifier, 45, 30},
         {Qt::Key_L, 0x6c, Qt::AltModifier, 0, 0},
         {Qt::Key_F, 0x66, Qt::ShiftModifier, 45, 30}, // Caps Lock or Shift: the same key
@@ -350,4 +537,51 @@ TEST(CustomUnits, FieldsKeepTheirRulesAndCancelKeepsNothing) {
     Rig none({}, "UnitsCount=2\r\nUnitsLockedCount=2\r\n");
     EXPECT_EQ(openCalibration(none), nullptr);
     EXPECT_EQ(none.fake->messages, QStringList{"You have no custom units to calibrate!"});
+}
+
+TEST(CustomUnits, OkKeepsTheCountsAsComputedOrTypedAndAsksForEveryUnitsName) {
+    // 30 degrees as 0.01 units: 300000000 degrees to 100000 units, nine digits.
+    Rig r("AngleA=0\r\nAngleB=30\r\n");
+    CustomUnitsDialog* d = openCalibration(r);
+    ASSERT_NE(d, nullptr);
+    d->unitsField()->clear();
+    QTest::keyClicks(d->unitsField(), "0.01");
+    EXPECT_EQ(d->pixelField()->text(), "300000000");
+    d->accept();
+    EXPECT_EQ(r.app->units().pixelNum(2), 300000000);
+    EXPECT_EQ(IniDocument(r.dir.path("Tarvel.ini")).readInteger("Units3", "PixelNum", -1), 300000000);
+
+    // A ratio part beyond 32 bits stays as typed, with a word why, and Ok refuses it until it is mended.
+    Rig big;
+    d = openCalibration(big);
+    ASSERT_NE(d, nullptr);
+    QSignalSpy accepted(d, &QDialog::accepted);
+    d->byRatio()->click();
+    d->pixelField()->setText("9999999999");
+    emit d->pixelField()->editingFinished();
+    EXPECT_EQ(d->pixelField()->text(), "9999999999");
+    EXPECT_TRUE(d->problem()->text().contains("2147483647"));
+    d->accept();
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_EQ(big.app->units().pixelNum(2), 30);
+    d->pixelField()->setText("2147483647");
+    d->accept();
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_EQ(big.app->units().pixelNum(2), 2147483647);
+
+    // Every unit needs a name, also one emptied before another unit was chosen.
+    Rig named;
+    d = openCalibration(named);
+    ASSERT_NE(d, nullptr);
+    QSignalSpy done(d, &QDialog::accepted);
+    d->nameField()->clear();
+    d->unitList()->setCurrentIndex(1);
+    d->accept();
+    EXPECT_EQ(done.count(), 0);
+    EXPECT_EQ(d->unitList()->currentIndex(), 0); // back at the unit without a name
+    EXPECT_FALSE(d->problem()->text().isEmpty());
+    d->nameField()->setText("Named");
+    d->accept();
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_EQ(named.app->units().name(2), "Named");
 }
