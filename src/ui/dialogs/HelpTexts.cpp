@@ -20,6 +20,7 @@ Type an angle
   Type a number and press Enter: slide B moves so that the
   reading shows that value.
   Type +10 and Enter to add 10, -10 and Enter to subtract 10.
+  Escape throws a half-typed value away.
 
 Copy the reading
   Ctrl+C puts the reading on the clipboard.
@@ -99,7 +100,9 @@ Shift+arrow          lengthens slide A when the arrow points
 Shift+Alt+arrow      the same for slide B.
 Shift+< and Shift+>  (the comma and full-stop keys) turn slide
                      A one degree counter-clockwise or clockwise
-                     (Ctrl: 10). With Alt: slide B.
+                     (Ctrl: 10). With Alt: slide B. Where the
+                     keyboard has a key of its own for < and >,
+                     that key turns the slide too.
 F and L              turn slide A to the next or the previous
                      multiple of 45 degrees. With Alt: slide B.
 I                    swaps the angles of the two slides.
@@ -122,8 +125,9 @@ Ctrl+V               takes a whole number of degrees from the
 
 TYPED VALUES
 Type a number and press Enter: slide B moves so that the
-reading becomes that number (in the selected unit, taken to
-whole degrees). Slide A stays.
+reading becomes that number, in the selected unit. Slide A
+stays. Escape, a click on the instrument, a menu command or
+turning to another window throws a half-typed value away.
   +n  adds n to the angle          -n  subtracts n
   *n  multiplies the angle by n    /n  divides it by n
       (* and / scale the angle from slide A to slide B;
