@@ -63,8 +63,9 @@ measure_program() {
     echo "$hwm $(echo "($t1 - $t0) * 100 / ($hz * 3)" | bc -l)"
 }
 
-# Hostile skins, each selected: how long until Tarvel refuses it (the message box shows),
-# and the peak memory once the default skin stands in. The first line is the floor: a start with no bad skin.
+# Hostile skins, each selected: how long until the instrument shows with the default skin standing in, and until
+# Tarvel says why (the message box shows, after the instrument), and the peak memory. The first line is the
+# floor: a start with no bad skin.
 write_hostile_skin() {
     local dir=$1 kind=$2
     mkdir -p "$dir"
@@ -119,10 +120,12 @@ measure_hostile_skin() {
                 DISPLAY="$DISPLAY_NUM" wmctrl -i -c "$(printf '0x%x' "$id")"
             fi
         done
-        if DISPLAY="$DISPLAY_NUM" xdotool search --all --onlyvisible --pid "$pid" --name '^Tarvel ' >/dev/null 2>&1; then
+        if [ -z "$shown" ] &&
+            DISPLAY="$DISPLAY_NUM" xdotool search --all --onlyvisible --pid "$pid" --name '^Tarvel ' >/dev/null 2>&1; then
             shown=$((($(date +%s%N) - start) / 1000000))
-            break
         fi
+        # The refusal is told once the instrument is on screen.
+        if [ -n "$shown" ] && { [ -n "$box" ] || [ "$kind" = none ]; }; then break; fi
         sleep 0.01
     done
     sleep 0.5
@@ -130,8 +133,8 @@ measure_hostile_skin() {
     hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
     kill "$pid"; wait "$pid" 2>/dev/null || true
     rm -rf "$scratch"
-    printf 'skin %-8s refused after %5s ms   instrument shown after %5s ms   peak memory %4d MB\n' "$kind" \
-        "${box:--}" "${shown:--}" $((hwm / 1024))
+    printf 'skin %-8s instrument shown after %5s ms   refusal told after %5s ms   peak memory %4d MB\n' "$kind" \
+        "${shown:--}" "${box:--}" $((hwm / 1024))
 }
 
 echo "== hostile skins, each selected, on 1920x1080"
