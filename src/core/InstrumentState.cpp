@@ -26,13 +26,16 @@ void InstrumentState::loadFrom(const Options& o) {
     exactAngleB = angleB;
 }
 
-void InstrumentState::storeTo(Options& o) const {
+bool InstrumentState::storeTo(Options& o) const {
+    const bool changed = o.x != baseX || o.y != baseY || o.angleA != angleA || o.angleB != angleB ||
+                         o.lengthA != lengthA || o.lengthB != lengthB;
     o.x = baseX;
     o.y = baseY;
     o.angleA = angleA;
     o.angleB = angleB;
     o.lengthA = lengthA;
     o.lengthB = lengthB;
+    return changed;
 }
 
 float InstrumentState::measuredAngle() const {

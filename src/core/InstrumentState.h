@@ -34,8 +34,8 @@ struct InstrumentState {
 
     // Takes position, angles and lengths from the options, the angles as exact ones; the zero point starts at 0.
     void loadFrom(const Options& options);
-    // Copies what a frame settled on back into the options.
-    void storeTo(Options& options) const;
+    // Copies what a frame settled on back into the options; whether that changed them.
+    bool storeTo(Options& options) const;
 
     // How far slide B lies clockwise from slide A, less the zero point, in [0, 360).
     float measuredAngle() const;

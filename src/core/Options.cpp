@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -66,6 +67,7 @@ Options::Options(const QString& fileName, const QString& defaultSkin) : m_fileNa
     locked = ini.readBool(s, QStringLiteral("LockInstrument"), false);
     lockShortcut = ini.readString(s, QStringLiteral("LockShortcut"), DefaultLockShortcut).trimmed();
     relatedAngles = ini.readBool(s, QStringLiteral("RelatedAngles"), true);
+    rememberFile(ini);
 }
 
 Quality Options::quality() const {
@@ -79,6 +81,38 @@ SaveResult Options::save() {
     // Re-read first: the units write the same file, and their keys must stay as they stand.
     IniDocument ini;
     if (!ini.loadForUpdate(m_fileName)) return SaveResult::failure(IniDocument::UnreadableReason);
+    writeChangesInto(ini);
+    const SaveResult written = ini.save(m_fileName);
+    if (written) markSaved();
+    return written;
+}
+
+void Options::writeChangesInto(IniDocument& file) const {
+    const IniDocument mine = values();
+    for (const QString& key : mine.keys(Section)) {
+        const std::optional<QString> v = mine.value(Section, key);
+        if (v != m_saved.value(key.toLower())) file.writeString(Section, key, *v);
+    }
+}
+
+bool Options::hasChanges() const {
+    const IniDocument mine = values();
+    const QStringList keys = mine.keys(Section);
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const QString& key) { return mine.value(Section, key) != m_saved.value(key.toLower()); });
+}
+
+void Options::markSaved() {
+    rememberFile(values());
+}
+
+void Options::rememberFile(const IniDocument& file) {
+    const IniDocument mine = values();
+    for (const QString& key : mine.keys(Section)) m_saved[key.toLower()] = file.value(Section, key);
+}
+
+IniDocument Options::values() const {
+    IniDocument ini;
     const QString& s = Section;
     ini.writeBool(s, QStringLiteral("FirstTime"), false);
     ini.writeBool(s, QStringLiteral("StayOnTop"), stayOnTop);
@@ -110,7 +144,7 @@ SaveResult Options::save() {
     ini.writeBool(s, QStringLiteral("LockInstrument"), locked);
     ini.writeString(s, QStringLiteral("LockShortcut"), lockShortcut);
     ini.writeBool(s, QStringLiteral("RelatedAngles"), relatedAngles);
-    return ini.save(m_fileName);
+    return ini;
 }
 
 void Options::setLowQuality(bool on) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "formats/SafeFile.h"
+
+#include <QHash>
 #include <QPoint>
 #include <QString>
 
-#include "formats/SafeFile.h"
+#include <optional>
 
 // How well the instrument is drawn, as the "Quality" key stores it (0 to 3).
 enum class Quality { Low, Normal, High, HighSmooth };
@@ -11,15 +14,24 @@ enum class Quality { Low, Normal, High, HighSmooth };
 // The user's options and the instrument's last position, angles and lengths: section "Options" of
 // Tarvel.ini. Each field says what its key means; the keys themselves never change. Note the two colour-bar
 // keys: "ColorBars" holds thin-or-thick, "ThinColorBars" whether bars are shown at all.
+class IniDocument;
+
 class Options {
 public:
     // `defaultSkin` is the skin used when "skinPath" is missing; empty means the default skin of the folder
     // that holds the options file.
     explicit Options(const QString& fileName, const QString& defaultSkin = QString());
 
-    // Writes every key (FirstTime always as 0) into the file as it stands on disk now, keeping what the options
-    // do not own. A file that exists but cannot be read is left alone; on any failure the file stays as it was.
+    // Writes the keys changed since the file was read or last written (FirstTime always as 0) into the file as it
+    // stands on disk now, keeping everything else: the units' keys, and what another Tarvel on the same file
+    // changed meanwhile. A file that exists but cannot be read is left alone; on any failure the file stays as
+    // it was.
     SaveResult save();
+    // The same into a file read for the update, which the caller saves; markSaved() once it is on the disk.
+    void writeChangesInto(IniDocument& file) const;
+    void markSaved();
+    // Whether a key holds a value other than the file had when read or last written.
+    bool hasChanges() const;
     const QString& fileName() const { return m_fileName; }
 
     void setLowQuality(bool on);
@@ -74,5 +86,11 @@ public:
     static inline const QString DefaultLockShortcut = QStringLiteral("Ctrl+Alt+Shift+U");
 
 private:
+    // Every key with the value this program holds for it.
+    IniDocument values() const;
+    void rememberFile(const IniDocument& file);
+
     QString m_fileName;
+    // Each key (lower case) as the file held it when read or last written; nothing for a key it lacked.
+    QHash<QString, std::optional<QString>> m_saved;
 };

@@ -36,11 +36,20 @@ UnitTable::UnitTable(const QString& fileName) : m_fileName(fileName) {
         u.decimals = ini.readInteger(sec, QStringLiteral("DecimalNum"), 2);
         m_units.append(u);
     }
+    rememberFile(ini);
 }
 
 SaveResult UnitTable::save() {
     IniDocument ini;
     if (!ini.loadForUpdate(m_fileName)) return SaveResult::failure(IniDocument::UnreadableReason);
+    writeChangesInto(ini);
+    const SaveResult written = ini.save(m_fileName);
+    if (written) markSaved();
+    return written;
+}
+
+IniDocument UnitTable::values() const {
+    IniDocument ini;
     ini.writeInteger(Options::Section, QStringLiteral("SelectedUnit"), m_selected);
     // A count edited below zero or beyond the list must not reach outside it.
     const int first = std::clamp(m_lockedCount, 0, count());
@@ -52,7 +61,38 @@ SaveResult UnitTable::save() {
         ini.writeInteger(sec, QStringLiteral("UnitNum"), u.unitNum);
         ini.writeInteger(sec, QStringLiteral("DecimalNum"), u.decimals);
     }
-    return ini.save(m_fileName);
+    return ini;
+}
+
+void UnitTable::writeChangesInto(IniDocument& file) const {
+    const IniDocument mine = values();
+    for (const QString& sec : mine.sections())
+        for (const QString& key : mine.keys(sec)) {
+            const std::optional<QString> v = mine.value(sec, key);
+            if (v != m_saved.value(savedKey(sec, key))) file.writeString(sec, key, *v);
+        }
+}
+
+bool UnitTable::hasChanges() const {
+    const IniDocument mine = values();
+    for (const QString& sec : mine.sections())
+        for (const QString& key : mine.keys(sec))
+            if (mine.value(sec, key) != m_saved.value(savedKey(sec, key))) return true;
+    return false;
+}
+
+void UnitTable::markSaved() {
+    rememberFile(values());
+}
+
+void UnitTable::rememberFile(const IniDocument& file) {
+    const IniDocument mine = values();
+    for (const QString& sec : mine.sections())
+        for (const QString& key : mine.keys(sec)) m_saved[savedKey(sec, key)] = file.value(sec, key);
+}
+
+QString UnitTable::savedKey(const QString& section, const QString& key) {
+    return (section + QLatin1Char('/') + key).toLower();
 }
 
 void UnitTable::selectUnit(int i) {

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "formats/SafeFile.h"
+
+#include <QHash>
 #include <QString>
 #include <QVector>
 
-#include "formats/SafeFile.h"
+#include <optional>
+
+class IniDocument;
 
 // One unit of the reading: `pixelNum` degrees are `unitNum` units, shown with `decimals` decimals.
 struct Unit {
@@ -19,9 +24,15 @@ class UnitTable {
 public:
     explicit UnitTable(const QString& fileName);
 
-    // Writes "SelectedUnit" and the custom units' sections into the file as it stands on disk now. A file that
+    // Writes "SelectedUnit" and the custom units' keys that changed since the file was read or last written
+    // into the file as it stands on disk now, keeping what another Tarvel changed meanwhile. A file that
     // exists but cannot be read is left alone; on any failure the file stays as it was.
     SaveResult save();
+    // The same into a file read for the update, which the caller saves; markSaved() once it is on the disk.
+    void writeChangesInto(IniDocument& file) const;
+    void markSaved();
+    // Whether a key holds a value other than the file had when read or last written.
+    bool hasChanges() const;
     const QString& fileName() const { return m_fileName; }
 
     int count() const { return int(m_units.size()); }
@@ -54,9 +65,15 @@ public:
 
 private:
     bool isValid(int index) const { return index >= 0 && index < count(); }
+    // Every key the table writes, with the value it holds.
+    IniDocument values() const;
+    void rememberFile(const IniDocument& file);
+    static QString savedKey(const QString& section, const QString& key);
 
     QString m_fileName;
     QVector<Unit> m_units;
     int m_lockedCount = 0;
     int m_selected = 0;
+    // Each key ("section/key", lower case) as the file held it when read or last written.
+    QHash<QString, std::optional<QString>> m_saved;
 };

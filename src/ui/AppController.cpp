@@ -7,10 +7,12 @@
 #include "InstrumentWindow.h"
 #include "LoupeController.h"
 #include "PopupMenu.h"
+#include "SettingsSaver.h"
 #include "core/AppInfo.h"
 #include "core/Geometry.h"
 #include "core/RelatedAngles.h"
 #include "core/SlideRules.h"
+#include "formats/IniDocument.h"
 #include "input/KeyboardController.h"
 #include "input/PointerController.h"
 #include "platform/Platform.h"
@@ -56,6 +58,8 @@ AppController::AppController(const QString& installDir, const QString& optionsFi
     m_repeat.setActions(&m_steps);
     m_loupe = std::make_unique<LoupeController>(*this);
     m_dialogs = std::make_unique<DialogKeeper>(*this);
+    m_saver = std::make_unique<SettingsSaver>([this] { return writeSettings(); },
+                                              [this](const SaveResult& result) { checkSaved(result); });
     buildMenu();
 }
 
@@ -264,8 +268,8 @@ void AppController::hideToTray() {
 void AppController::onCloseRequested() {
     m_loupe->hide();
     if (m_closeAction == CloseAction::Quit) {
-        if (m_options) checkSaved(m_options->save());
-        if (m_units) checkSaved(m_units->save());
+        m_saver->flush();
+        checkSaved(writeSettings());
         m_window->hide();
         emit quitting();
         QCoreApplication::quit();
@@ -283,6 +287,30 @@ void AppController::quit() {
 void AppController::quitOnSignal() {
     m_quietSaves = true;
     quit();
+}
+
+void AppController::saveSoon() {
+    m_saver->saveSoon();
+}
+
+void AppController::saveNow() {
+    m_saver->flush();
+    checkSaved(writeSettings());
+}
+
+SaveResult AppController::writeSettings() {
+    if (!m_options || !m_units || (!m_options->hasChanges() && !m_units->hasChanges())) return {};
+    // One read and one write for both: the options and the units share the file.
+    IniDocument ini;
+    if (!ini.loadForUpdate(m_optionsFile)) return SaveResult::failure(IniDocument::UnreadableReason);
+    m_options->writeChangesInto(ini);
+    m_units->writeChangesInto(ini);
+    const SaveResult written = ini.save(m_optionsFile);
+    if (written) {
+        m_options->markSaved();
+        m_units->markSaved();
+    }
+    return written;
 }
 
 void AppController::checkSaved(const SaveResult& result) {
@@ -382,6 +410,7 @@ void AppController::cycleSlideColor(Slide slide) {
         skin->nextSlideBColor();
         m_options->slideBColor = skin->slideBColorIndex;
     }
+    saveSoon();
     applySkin();
 }
 
@@ -435,7 +464,8 @@ void AppController::renderFrame() {
     m_window->showFrame(picture, m_renderer.outline());
 
     m_state.needsFrame = false;
-    m_state.storeTo(*m_options);
+    // The instrument's place is saved soon after it moves, so that a log-out or a lost display loses little.
+    if (m_state.storeTo(*m_options)) saveSoon();
     ++m_framesRendered;
     if (m_options->smoothEdges) m_backdropTimer.start(BackdropDelayMs);
 }

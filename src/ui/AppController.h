@@ -32,6 +32,7 @@ enum class KeyCommand;
 class PopupMenu;
 class CommandRunner;
 class DialogKeeper;
+class SettingsSaver;
 class LoupeController;
 
 // What closing the instrument's window does.
@@ -107,6 +108,10 @@ public:
     bool isLocked() const;
     // Tells the user, once per run, that settings could not be saved; the program goes on either way.
     void checkSaved(const SaveResult& result);
+    // The options or the units changed: they are written soon, at most once a second.
+    void saveSoon();
+    // Writes every change now, as the program ends.
+    void saveNow();
 
 public slots:
     // Shows the window again after it was hidden to the tray.
@@ -139,6 +144,8 @@ private:
     void popUpMenu(QPoint windowPos);
     void followSkinGeometry();
 
+    // The options and the units into their file, with only what changed; nothing when nothing did.
+    SaveResult writeSettings();
     void renderFrame();
     // Places the scene for the state, and the state in the middle of the screen when nothing of it would show.
     bool placeOnDesktop();
@@ -185,6 +192,7 @@ private:
     std::unique_ptr<InstrumentLock> m_lock;
     std::unique_ptr<LoupeController> m_loupe; // uses the rest, so it goes first
     std::unique_ptr<DialogKeeper> m_dialogs;
+    std::unique_ptr<SettingsSaver> m_saver;
     QTimer m_startTimer;
     QTimer m_backdropTimer;
 

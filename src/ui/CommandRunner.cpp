@@ -92,7 +92,7 @@ void CommandRunner::toggleOption(Command command) {
         break;
     default: return;
     }
-    m_app.checkSaved(o.save());
+    m_app.saveSoon();
     if (command == Command::StayOnTop) {
         platform().setStayOnTop(&m_app.window(), on);
         if (!on && !m_app.isForeground()) platform().stackUnderActiveWindow(&m_app.window());
@@ -123,12 +123,13 @@ void CommandRunner::chooseQuality(Command command) {
     m_app.options().setHighQuality(command == Command::QualityHigh || command == Command::QualityHighSmooth);
     m_app.options().setSmoothEdges(command == Command::QualityHighSmooth);
     m_app.actions().setChecked(command, true);
-    m_app.checkSaved(m_app.options().save());
+    m_app.saveSoon();
     m_app.applySkin();
 }
 
 void CommandRunner::chooseUnit(int index) {
     m_app.units().selectUnit(index);
+    m_app.saveSoon();
     m_app.state().needsFrame = true;
 }
 
@@ -138,7 +139,7 @@ void CommandRunner::chooseSkin(int index) {
     m_app.skins().select(index);
     m_app.reportSkinProblems();
     m_app.options().skinPath = m_app.skins().paths().value(m_app.skins().selectedIndex());
-    m_app.checkSaved(m_app.options().save());
+    m_app.saveSoon();
     m_app.applySkin();
     m_app.cursors().setAppCursor(before);
 }
@@ -165,7 +166,7 @@ void CommandRunner::calibrateUnits() {
     }
     connect(dialog, &QDialog::accepted, &m_app, [this, dialog] {
         dialog->storeInto(m_app.units());
-        m_app.checkSaved(m_app.units().save());
+        m_app.saveSoon();
         m_app.menu().buildUnits(m_app.units());
         m_app.state().changeLength(Slide::A, 0); // a new frame, and the end of a value entry
     });

@@ -6,6 +6,7 @@
 #include "formats/IniDocument.h"
 #include "ui/ActionRegistry.h"
 #include "ui/AppController.h"
+#include "ui/SettingsSaver.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -43,5 +44,7 @@ struct ShellRig {
         dir.write(QFileInfo(stem).path() + "/skin.bmp", writeBmp(img, false));
     }
     QAction* action(Command c) { return app->actions().action(c); }
+    // A second passes on the program's clock: the next change of the settings is written at once.
+    void aSecondLater() { fake->clock += SettingsSaver::MinIntervalMs; }
     IniDocument saved() { return IniDocument(dir.path("Tarvel.ini")); }
 };

@@ -154,6 +154,49 @@ TEST(Options, SaveKeepsWhatItDoesNotOwnAndNeverClobbersAnUnreadableFile) {
     EXPECT_EQ(nowhere.x, 200);
 }
 
+TEST(Options, TwoProgramsOnOneFileKeepEachOthersChanges) {
+    Scratch s;
+    const QString file = s.write("Tarvel.ini", "[Options]\r\nFirstTime=0\r\nX=1\r\nStayOnTop=1\r\nLinkAngles=0\r\n"
+                                               "UnitsCount=4\r\nUnitsLockedCount=2\r\n[Units3]\r\nName=Three\r\n"
+                                               "[Units4]\r\nName=Four\r\n");
+    Options first(file), second(file);
+    UnitTable firstUnits(file), secondUnits(file);
+    first.stayOnTop = false;
+    first.x = 50;
+    firstUnits.setName(2, "Mine");
+    ASSERT_TRUE(first.save());
+    ASSERT_TRUE(firstUnits.save());
+    second.linkAngles = true; // the second never touched StayOnTop, X or the third unit
+    secondUnits.setName(3, "Yours");
+    secondUnits.selectUnit(3);
+    ASSERT_TRUE(second.save());
+    ASSERT_TRUE(secondUnits.save());
+    IniDocument ini(file);
+    EXPECT_EQ(ini.readInteger("Options", "StayOnTop", -1), 0);
+    EXPECT_EQ(ini.readInteger("Options", "X", -1), 50);
+    EXPECT_EQ(ini.readInteger("Options", "LinkAngles", -1), 1);
+    EXPECT_EQ(ini.readInteger("Options", "SelectedUnit", -1), 3);
+    EXPECT_EQ(ini.readString("Units3", "Name", ""), "Mine");
+    EXPECT_EQ(ini.readString("Units4", "Name", ""), "Yours");
+
+    // A key the first wrote before and left since is the second's once the second changes it; what the first
+    // changes again is its own once more.
+    second.x = 70;
+    ASSERT_TRUE(second.save());
+    first.tooltips = false;
+    ASSERT_TRUE(first.save());
+    ini = IniDocument(file);
+    EXPECT_EQ(ini.readInteger("Options", "X", -1), 70);
+    EXPECT_EQ(ini.readInteger("Options", "Tooltips", -1), 0);
+    EXPECT_EQ(ini.readInteger("Options", "LinkAngles", -1), 1);
+    first.x = 90;
+    ASSERT_TRUE(first.save());
+    EXPECT_EQ(IniDocument(file).readInteger("Options", "X", -1), 90);
+    // Every key is there once any program saved, as a new file needs them.
+    for (const char* key : {"SystemTrayIcon", "MeasurementB", "LockShortcut", "FirstTime"})
+        EXPECT_TRUE(ini.valueExists("Options", key)) << key;
+}
+
 TEST(Options, SavesOnAFullDiskFailAndLeaveTheFileAsItWas) {
     using Step = FailingFileSystem::Step;
     Scratch s;

@@ -125,6 +125,7 @@ TEST(Lock, ClicksPassThroughWithoutAVeilUntilTheShortcutUnlocks) {
     EXPECT_TRUE(app.tray().tip().endsWith("\nLocked: Ctrl+Alt+Shift+U unlocks"));
 
     // Pressed in any window: the lock goes, and the instrument asks for attention again when inactive.
+    r.aSecondLater();
     r.fake->onShortcut();
     QCoreApplication::processEvents();
     EXPECT_FALSE(app.isLocked());

@@ -8,6 +8,7 @@
 #include "ui/DialogKeeper.h"
 #include "ui/InstrumentWindow.h"
 #include "ui/PopupMenu.h"
+#include "ui/SettingsSaver.h"
 #include "ui/WebLinks.h"
 #include "ui/dialogs/AboutSkinDialog.h"
 #include "ui/dialogs/HelpDialog.h"
@@ -104,9 +105,20 @@ TEST(Menu, EveryToggleFlipsItsOptionAndSavesItsKeyAtOnce) {
         EXPECT_EQ(r.action(c.command)->isChecked(), c.initially) << c.key;
         r.action(c.command)->trigger();
         EXPECT_EQ(r.saved().readInteger("Options", c.key, -1), c.initially ? 0 : 1) << c.key;
+        r.aSecondLater();
         r.action(c.command)->trigger();
         EXPECT_EQ(r.saved().readInteger("Options", c.key, -1), c.initially ? 1 : 0) << c.key;
     }
+
+    // Changes within a second of the last write wait for the second to pass, and go together.
+    ShellRig burst;
+    for (int i = 0; i < 5; ++i) burst.action(Command::LinkAngles)->trigger();
+    burst.action(Command::StickyAngles)->trigger();
+    EXPECT_EQ(burst.saved().readInteger("Options", "LinkAngles", -1), 1);  // the first, written at once
+    EXPECT_EQ(burst.saved().readInteger("Options", "StickyAngle", -1), 1); // not yet switched off
+    burst.aSecondLater();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return burst.saved().readInteger("Options", "StickyAngle", -1) == 0; }, 3000));
+    EXPECT_EQ(burst.saved().readInteger("Options", "LinkAngles", -1), 1);
     ShellRig top;
     top.action(Command::StayOnTop)->trigger();
     EXPECT_FALSE(top.fake->onTop.value(&top.app->window(), true)); // applied at once
@@ -123,6 +135,7 @@ TEST(Menu, QualitiesSetTheirFlagsAndRebuildTheInstrument) {
                  {Command::QualityNormal, 1, false}};
     ShellRig r;
     for (const Case& c : cases) {
+        r.aSecondLater();
         r.action(c.command)->trigger();
         EXPECT_TRUE(r.action(c.command)->isChecked());
         EXPECT_EQ(r.saved().readInteger("Options", "Quality", -1), c.stored);
@@ -274,4 +287,40 @@ TEST(Dialogs, DialogsShowOverTheInstrumentOnItsMonitorAndGiveTheKeyboardBack) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 2000));
+}
+
+TEST(Settings, ABurstOfChangesIsOneWriteAndTheEndWritesWhatWaits) {
+    {
+        ScopedFakePlatform fake;
+        int writes = 0;
+        SettingsSaver saver(
+            [&] {
+                ++writes;
+                return SaveResult{};
+            },
+            [](const SaveResult&) {});
+        saver.flush(); // nothing waits: nothing is written
+        EXPECT_EQ(writes, 0);
+        for (int i = 0; i < 100; ++i) saver.saveSoon();
+        EXPECT_EQ(writes, 1); // the first at once, the rest wait for the second to pass
+        EXPECT_TRUE(saver.isPending());
+        saver.flush();
+        EXPECT_EQ(writes, 2);
+        EXPECT_FALSE(saver.isPending());
+        fake->clock += SettingsSaver::MinIntervalMs;
+        saver.saveSoon();
+        EXPECT_EQ(writes, 3);
+    }
+
+    // A log-out's signal ends the program with every change written, also one that waited.
+    ShellRig r;
+    r.action(Command::LinkAngles)->trigger();
+    r.action(Command::StickyAngles)->trigger();
+    r.app->state().baseX += 25;
+    r.app->state().needsFrame = true;
+    r.app->onIdle();
+    ASSERT_EQ(r.saved().readInteger("Options", "StickyAngle", -1), 1);
+    r.app->quitOnSignal();
+    EXPECT_EQ(r.saved().readInteger("Options", "StickyAngle", -1), 0);
+    EXPECT_EQ(r.saved().readInteger("Options", "X", -1), r.app->state().baseX);
 }

@@ -126,9 +126,9 @@ TEST(Startup, AFailedSaveIsToldOnceAndTheFileStaysAsItWas) {
     const auto told = [&] { return fake->messages.filter("could not save its settings").size(); };
     ASSERT_EQ(told(), 1);
     EXPECT_TRUE(fake->messages.filter("could not save")[0].contains(app.ini + "\n\nNo space left on device.\n"));
-    w.quit(); // options and units fail again: not told again
+    w.quit(); // the options and the units, in one write, fail again: not told again
     EXPECT_EQ(told(), 1);
-    EXPECT_EQ(full.failures, 3);
+    EXPECT_EQ(full.failures, 2);
     EXPECT_EQ(app.read("Tarvel.ini"), before);
 }
 
