@@ -3,8 +3,10 @@
 #include "NumberFormat.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -143,6 +145,22 @@ void IniDocument::parse(const QByteArray& bytes) {
     // What a growing list reserved beyond its end goes back.
     m_sections.squeeze();
     m_entries.squeeze();
+}
+
+bool IniDocument::makesSense(const QByteArray& bytes) {
+    if (bytes.size() > MaxFileSize) return false;
+    // Text holds no NUL byte, but for UTF-16.
+    const bool utf16 = bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff");
+    if (!utf16 && bytes.contains('\0')) return false;
+    IniDocument doc;
+    doc.parse(bytes);
+    if (!doc.m_sections.isEmpty()) return true;
+    // Without a section, only blanks and comments: an empty file, not a damaged one.
+    const QStringList lines = doc.m_text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+    return std::all_of(lines.begin(), lines.end(), [](const QString& line) {
+        const QString t = line.trimmed();
+        return t.isEmpty() || t.startsWith(QLatin1Char(';'));
+    });
 }
 
 QByteArray IniDocument::serialize() const {

@@ -30,6 +30,9 @@ public:
     void parse(const QByteArray& bytes);
     // UTF-8, CR LF.
     QByteArray serialize() const;
+    // Whether the bytes can be a settings file: text within the size limit, with a section, or nothing but blanks
+    // and comments. Random bytes or a file overwritten with something else cannot.
+    static bool makesSense(const QByteArray& bytes);
     // Replaces the file only once all of it is written and on the disk (see SafeFile::write).
     SaveResult save(const QString& fileName) const;
 

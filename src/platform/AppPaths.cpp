@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 
+#include "formats/IniDocument.h"
 #include "formats/SafeFile.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,21 @@ QString optionsFile(const QString& installDir, bool installWritable) {
 void removeSaveLeftovers(const QString& optionsFile) {
     for (const QString& file : {optionsFile, registryFile(), autostartFolder() + QStringLiteral("Tarvel.desktop")})
         SafeFile::removeLeftovers(file);
+}
+
+std::optional<QString> setAsideIfDamaged(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.exists() || !info.isFile()) return std::nullopt;
+    if (info.size() <= IniDocument::MaxFileSize) {
+        const std::optional<QByteArray> bytes = SafeFile::read(file, IniDocument::MaxFileSize);
+        if (!bytes || IniDocument::makesSense(*bytes)) return std::nullopt;
+    }
+    const QString aside = file + QStringLiteral(".damaged");
+    QFile::remove(aside);
+    // A link stays where it is, and the file it names keeps its place: what it held goes aside as a copy, and the
+    // fresh settings go through the link.
+    if (!(info.isSymLink() ? QFile::copy(file, aside) : QFile::rename(file, aside))) return std::nullopt;
+    return aside;
 }
 
 } // namespace AppPaths

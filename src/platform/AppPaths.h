@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Where Tarvel's files are. The installation data (skins, cursors, the installed Tarvel.ini) sits beside
 // the executable; settings live there too unless that folder is read-only (a system-wide install), in which
 // case they move to the user's configuration folder, seeded from the installed file.
@@ -27,5 +29,10 @@ QString optionsFile(const QString& installDir, bool installWritable);
 
 // Removes the temporary files that saves of the settings files left when the program was killed half-way.
 void removeSaveLeftovers(const QString& optionsFile);
+
+// Moves a settings file that cannot be one (random bytes, a file grown past any settings file's size) aside as
+// "<file>.damaged", over an older one there, so that the program can start afresh without losing it. Where it
+// went; nothing when the file is missing, sound, not a plain file, or could not be moved.
+std::optional<QString> setAsideIfDamaged(const QString& file);
 
 } // namespace AppPaths

@@ -15,6 +15,7 @@
 #include "formats/IniDocument.h"
 #include "input/KeyboardController.h"
 #include "input/PointerController.h"
+#include "platform/AppPaths.h"
 #include "platform/Platform.h"
 #include "platform/TrayIcon.h"
 
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 
@@ -153,7 +155,19 @@ void AppController::popUpMenu(QPoint windowPos) {
     m_menu->popup(m_window->placement().toScreen(windowPos));
 }
 
+void AppController::setAsideDamagedSettings() {
+    const std::optional<QString> aside = AppPaths::setAsideIfDamaged(m_optionsFile);
+    if (!aside) return;
+    QFile defaults(QStringLiteral(":/defaults/Tarvel.ini"));
+    if (defaults.open(QIODevice::ReadOnly)) SafeFile::write(m_optionsFile, defaults.readAll());
+    m_untoldNotices.append(
+        QStringLiteral("Tarvel could not make sense of its settings file\n%1\n\nIt has put it aside as\n"
+                       "%2\nso that nothing in it is lost, and starts with its first settings.")
+            .arg(QDir::toNativeSeparators(m_optionsFile), QDir::toNativeSeparators(*aside)));
+}
+
 void AppController::loadModels() {
+    setAsideDamagedSettings();
     m_options = std::make_unique<Options>(m_optionsFile, defaultSkinPath(m_installDir));
     m_units = std::make_unique<UnitTable>(m_optionsFile);
     m_menu->buildUnits(*m_units);
@@ -210,6 +224,8 @@ void AppController::reportSkinProblems() {
 
 void AppController::tellSkinProblems() {
     m_skinProblemsDue = false;
+    for (const QString& notice : std::exchange(m_untoldNotices, {}))
+        platform().messageBox(notice, QStringLiteral("Tarvel"), MessageIcon::Warning);
     const SkinProblemReport report = reportProblems(std::exchange(m_untoldSkinProblems, {}));
     if (report.text.isEmpty()) return;
     platform().messageBox(report.text, QStringLiteral("Tarvel"),
@@ -440,7 +456,7 @@ void AppController::onIdle() {
     m_loupe->follow(m_framesRendered != frames);
     // Problems with skins are told in one box once the instrument is on screen, and not from inside this pass,
     // which a modal box would hold up.
-    if (!m_untoldSkinProblems.isEmpty() && m_framesRendered > 0 && !m_skinProblemsDue) {
+    if ((!m_untoldSkinProblems.isEmpty() || !m_untoldNotices.isEmpty()) && m_framesRendered > 0 && !m_skinProblemsDue) {
         m_skinProblemsDue = true;
         QTimer::singleShot(0, this, &AppController::tellSkinProblems);
     }

@@ -66,7 +66,7 @@ public:
     // screen, each problem once while the program runs, all in one box; when no skin can be shown, tells it now
     // and ends the program.
     void reportSkinProblems();
-    // Tells the problems taken and not told yet.
+    // Tells the problems taken and not told yet, and what else waits to be told once the instrument shows.
     void tellSkinProblems();
     void cycleSlideColor(Slide slide);
     void centerOnScreen();
@@ -134,6 +134,8 @@ private:
     bool showsVeil() const;
     void showChecks();
     void rebuildCatalogue();
+    // A Tarvel.ini that cannot be one goes aside, the first settings take its place, and the user is told.
+    void setAsideDamagedSettings();
     void loadModels();
     void placeOnFirstMonitor();
     void loadSkins();
@@ -198,6 +200,7 @@ private:
 
     QSet<QString> m_toldSkinProblems;
     QList<SkinProblem> m_untoldSkinProblems;
+    QStringList m_untoldNotices;
     bool m_skinProblemsDue = false; // a call to tell them is on its way
     bool m_toldUnsaved = false;
     bool m_quietSaves = false;

@@ -255,3 +255,25 @@ TEST(Ini, SaveIsAtomicAndReportsFailure) {
     EXPECT_TRUE(loaded.load(s.path("x.ini")));
     EXPECT_EQ(loaded.readInteger("a", "K", 0), 1);
 }
+
+TEST(Ini, OnlyTextWithASectionOrNothingButBlanksMakesSense) {
+    QByteArray noise(1 << 20, '\0');
+    quint32 seed = 12345;
+    for (char& c : noise) c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool sense;
+    } cases[] = {
+        {"empty", "", true},
+        {"blanks and comments", "\r\n  \r\n; a note\r\n", true},
+        {"a section without keys", "[Options]\r\n", true},
+        {"settings", "[Options]\r\nX=5\r\n", true},
+        {"UTF-16 with its mark", QByteArray("\xff\xfe[\0O\0]\0\r\0\n\0", 12), true},
+        {"random bytes", noise, false},
+        {"text that is no settings file", "Dear diary,\r\ntoday I measured an angle.\r\n", false},
+        {"a NUL in the middle", QByteArray("[Options]\r\nX=5\0\r\n", 16), false},
+        {"larger than any settings file", "[Options]\r\n" + QByteArray(IniDocument::MaxFileSize, ' '), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IniDocument::makesSense(c.bytes), c.sense) << c.what;
+}

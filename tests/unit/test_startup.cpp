@@ -2,6 +2,7 @@
 #include "FakePlatform.h"
 #include "Scratch.h"
 #include "app/Startup.h"
+#include "core/UnitTable.h"
 #include "formats/Dib.h"
 #include "formats/IniDocument.h"
 #include "platform/CursorTable.h"
@@ -272,4 +273,26 @@ TEST(Startup, ManyBrokenSkinsAreToldInOneBoxOnceTheInstrumentShows) {
     EXPECT_EQ(text.count("is left out"), ProblemsListed);
     EXPECT_TRUE(text.contains(QString("%1 more are in the details.").arg(Broken - ProblemsListed)));
     for (int i = 0; i < Broken; ++i) EXPECT_TRUE(fake->details[0].contains(QString("\"Broken %1\"").arg(i))) << i;
+}
+
+TEST(Startup, ASettingsFileThatMakesNoSenseIsPutAsideAndTheFirstSettingsTakeItsPlace) {
+    ScopedFakePlatform fake;
+    QByteArray noise(1 << 20, '\0');
+    quint32 seed = 99;
+    for (char& c : noise) c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    AppFolder app(noise);
+    writeSkin(app, "default", "Base", skinPicture());
+    QFile::rename(app.path("default/skin.ini"), app.path("default/default.ini"));
+    AppController w(app.folder(), app.ini, false);
+    w.start();
+    EXPECT_EQ(app.read("Tarvel.ini.damaged"), noise); // nothing of it is lost
+    EXPECT_EQ(UnitTable(app.ini).name(1), "Radians"); // the first settings, with the built-in units
+    w.onIdle();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fake->messages.size(), 1); // told once the instrument shows
+    EXPECT_TRUE(fake->messages[0].contains(app.ini + "\n"));
+    EXPECT_TRUE(fake->messages[0].contains(app.ini + ".damaged\n"));
+    w.quit();
+    EXPECT_EQ(IniDocument(app.ini).readInteger("Options", "FirstTime", -1), 0);
+    EXPECT_EQ(app.read("Tarvel.ini.damaged"), noise);
 }
