@@ -55,6 +55,9 @@ public:
     // The part of each monitor that windows may take (without panels), in the order of monitors().
     virtual QList<QRect> workAreas() = 0;
     virtual QSize primaryScreenSize() = 0;
+    // Calls `changed` whenever monitors come or go or change their size or place, in place of the one set
+    // before; nothing stops it.
+    virtual void watchScreens(std::function<void()> changed) = 0;
     // A picture of what the screen shows in the given screen rectangle, opaque ARGB32.
     virtual QImage grabScreen(const QRect& screenRect) = 0;
     // The same for several rectangles, in order; in one exchange with the window system where it can.

@@ -102,6 +102,41 @@ void stackBelow(xcb_connection_t* c, xcb_window_t own, xcb_window_t other) {
     xcb_flush(c);
 }
 
+// The root window's size, which is the desktop's: a screen made smaller (xrandr --fb) shrinks the root while the
+// outputs Qt reads the screens from may still say otherwise. Kept from the root's own notices.
+class RootWatch : public QAbstractNativeEventFilter {
+public:
+    RootWatch(xcb_connection_t* c, std::function<void()> changed) : m_root(rootOf(c)), m_changed(std::move(changed)) {
+        uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        if (auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_root), nullptr)) {
+            mask |= a->your_event_mask; // keep what Qt and the overlay listen for on the root
+            free(a);
+        }
+        xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
+        if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, m_root), nullptr)) {
+            m_size = QSize(g->width, g->height);
+            free(g);
+        }
+    }
+    QSize size() const { return m_size; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        if ((ev->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+        const auto* cn = reinterpret_cast<const xcb_configure_notify_event_t*>(ev);
+        if (cn->window != m_root || QSize(cn->width, cn->height) == m_size) return false;
+        m_size = QSize(cn->width, cn->height);
+        m_changed();
+        return false;
+    }
+
+private:
+    xcb_window_t m_root;
+    std::function<void()> m_changed;
+    QSize m_size;
+};
+
 // Window managers handle the desktop's requests to close or activate the windows they manage; nobody manages
 // an overlay, so it answers them itself. The requests go to the root window, to whoever listens for changes
 // of its children.
@@ -212,21 +247,67 @@ bool QtPlatform::startDetached(const QString& program, const QStringList& argume
     return QProcess::startDetached(program, arguments);
 }
 
+QRect QtPlatform::rootArea() const {
+    return m_rootWatch ? QRect(QPoint(0, 0), static_cast<const RootWatch*>(m_rootWatch.get())->size()) : QRect();
+}
+
 QRect QtPlatform::virtualDesktop() {
     QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->virtualGeometry() : QRect(0, 0, 640, 480);
+    QRect desktop = s ? s->virtualGeometry() : QRect(0, 0, 640, 480);
+    if (const QRect root = rootArea(); !root.isEmpty()) desktop = desktop.intersected(root);
+    return desktop.isEmpty() ? rootArea() : desktop;
 }
 
 QList<QRect> QtPlatform::monitors() {
-    QList<QRect> out;
-    for (QScreen* s : QGuiApplication::screens()) out.append(s->geometry());
-    return out;
+    return onRoot([](QScreen* s) { return s->geometry(); });
 }
 
 QList<QRect> QtPlatform::workAreas() {
+    return onRoot([](QScreen* s) { return s->availableGeometry(); });
+}
+
+QList<QRect> QtPlatform::onRoot(QRect (*area)(QScreen*)) const {
+    // What lies beyond the root is no longer on any screen.
+    const QRect root = rootArea();
     QList<QRect> out;
-    for (QScreen* s : QGuiApplication::screens()) out.append(s->availableGeometry());
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect r = root.isEmpty() ? area(s) : area(s).intersected(root);
+        if (!r.isEmpty()) out.append(r);
+    }
+    if (out.isEmpty() && !root.isEmpty()) out.append(root);
     return out;
+}
+
+void QtPlatform::watchScreens(std::function<void()> changed) {
+    m_screensChanged = std::move(changed);
+    if (m_watchingScreens) return;
+    m_watchingScreens = true;
+    // Queued: Qt tells of a screen while it is still setting the screens up.
+    const auto tell = [this] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [this] {
+                if (m_screensChanged) m_screensChanged();
+            },
+            Qt::QueuedConnection);
+    };
+    const auto watch = [tell](QScreen* s) {
+        QObject::connect(s, &QScreen::geometryChanged, qApp, tell);
+        QObject::connect(s, &QScreen::virtualGeometryChanged, qApp, tell);
+    };
+    for (QScreen* s : QGuiApplication::screens()) watch(s);
+    if (xcb_connection_t* c = xcbConnection()) {
+        auto filter = std::make_unique<RootWatch>(c, tell);
+        QCoreApplication::instance()->installNativeEventFilter(filter.get());
+        m_rootWatch = std::move(filter);
+        xcb_flush(c);
+    }
+    QObject::connect(qApp, &QGuiApplication::screenAdded, qApp, [tell, watch](QScreen* s) {
+        watch(s);
+        tell();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, qApp, tell);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, qApp, tell);
 }
 
 QSize QtPlatform::primaryScreenSize() {

@@ -14,6 +14,8 @@ class GlobalShortcut;
 class SharedPixels;
 
 // The real desktop: Qt for most things, xcb where Qt has no call (window states, shapes).
+class QScreen;
+
 class QtPlatform : public Platform {
 public:
     QtPlatform();
@@ -32,6 +34,7 @@ public:
     QRect virtualDesktop() override;
     QList<QRect> monitors() override;
     QList<QRect> workAreas() override;
+    void watchScreens(std::function<void()> changed) override;
     QSize primaryScreenSize() override;
     QImage grabScreen(const QRect& screenRect) override;
     QList<QImage> grabScreens(const QList<QRect>& screenRects) override;
@@ -74,5 +77,12 @@ private:
     std::unique_ptr<SharedPixels> m_shared; // made at the first put
     std::unique_ptr<QAbstractNativeEventFilter> m_overlayRequests;
     std::unique_ptr<GlobalShortcut> m_shortcut;
+    // The root window's area, once screens are watched; empty before.
+    QRect rootArea() const;
+    QList<QRect> onRoot(QRect (*area)(QScreen*)) const;
+
+    std::function<void()> m_screensChanged;
+    std::unique_ptr<QAbstractNativeEventFilter> m_rootWatch;
+    bool m_watchingScreens = false;
     int m_shapesSent = 0;
 };

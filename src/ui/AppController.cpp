@@ -65,7 +65,9 @@ AppController::AppController(const QString& installDir, const QString& optionsFi
     buildMenu();
 }
 
-AppController::~AppController() = default;
+AppController::~AppController() {
+    platform().watchScreens(nullptr);
+}
 
 void AppController::buildMenu() {
     m_menu = std::make_unique<PopupMenu>(m_actions);
@@ -128,6 +130,8 @@ void AppController::start() {
     m_repeat.setPlacement(m_window->placement());
     m_window->setShape(Region());
     startLock();
+
+    platform().watchScreens([this] { followScreens(); });
 
     m_cursors.loadAll(m_installDir);
     m_cursors.setAppCursor(CursorShape::Hand);
@@ -373,8 +377,36 @@ void AppController::followActivation(bool active) {
 }
 
 void AppController::centerOnScreen() {
-    const QSize s = platform().primaryScreenSize();
-    m_state.centerOnScreen(s.width(), s.height());
+    const QList<QRect> monitors = platform().monitors();
+    const QRect primary =
+        monitors.isEmpty() ? QRect(m_desktop.topLeft(), platform().primaryScreenSize()) : monitors.first();
+    m_state.centerOnScreen(primary.width(), primary.height());
+    // The primary monitor need not lie at the desktop's corner.
+    const QPoint corner = WindowPlacement(m_desktop.topLeft(), m_desktop.topLeft()).fromScreen(primary.topLeft());
+    m_state.baseX += corner.x();
+    m_state.baseY += corner.y();
+}
+
+void AppController::followScreens() {
+    // The window takes the new desktop at once; the next frame brings back an instrument no monitor shows.
+    m_desktop = platform().virtualDesktop();
+    m_window->followDesktop(m_desktop);
+    m_repeat.setPlacement(m_window->placement());
+    if (m_options) m_state.maxSlideLength = maxSlideLength(m_options->maxLength, m_desktop.width(), m_desktop.height());
+    m_state.needsFrame = true;
+}
+
+bool AppController::showsOnAMonitor() const {
+    const QList<QRect> monitors = platform().monitors();
+    if (monitors.isEmpty()) return true;
+    const Region& outline = m_renderer.outline();
+    const QRect bounds = m_window->placement().toScreen(outline.boundingRect());
+    for (const QRect& m : monitors)
+        if (m.contains(bounds)) return true;
+    for (const QRect& r : outline.rects())
+        for (const QRect& m : monitors)
+            if (m.intersects(m_window->placement().toScreen(r))) return true;
+    return false;
 }
 
 SceneSettings AppController::sceneSettings() const {
@@ -490,8 +522,8 @@ bool AppController::placeOnDesktop() {
     for (int tries = 0; tries < 2; ++tries) {
         showReading();
         m_scene.place(*m_skins->skin(), m_state);
-        if (m_renderer.paintOutline(m_scene)) return true;
-        // An instrument entirely off the desktop comes back to the middle of the screen, and shows there in this
+        if (m_renderer.paintOutline(m_scene) && showsOnAMonitor()) return true;
+        // An instrument no monitor shows comes back to the middle of the primary one, and shows there in this
         // frame: the window may show nothing meanwhile, and then no pointer input comes to ask for another.
         centerOnScreen();
     }

@@ -151,6 +151,10 @@ private:
     void renderFrame();
     // Places the scene for the state, and the state in the middle of the screen when nothing of it would show.
     bool placeOnDesktop();
+    // Whether a pixel of the outline painted last lies on a monitor (the desktop's box may hold places none shows).
+    bool showsOnAMonitor() const;
+    // Monitors came, went or changed.
+    void followScreens();
     void showReading();
     void composePicture(bool veiled);
     // The tiles of the desktop behind the pieces of `picture`, and the backdrop with them seen.

@@ -141,6 +141,8 @@ struct RunningTarvel {
     // On a server started with `serverArgs` as well.
     explicit RunningTarvel(const QStringList& serverArgs)
         : x(QStringLiteral("1920x1080"), serverArgs, Desktop::Openbox) {}
+    // On a screen of another size.
+    explicit RunningTarvel(const QString& screenSize) : x(screenSize, {}, Desktop::Openbox) {}
     X11Session x;
     std::unique_ptr<TarvelApp> app;
     QString win;

@@ -140,3 +140,20 @@ TEST(ReliabilityE2e, LeftoversOfAKilledSaveAreRemovedAtTheNextStart) {
     EXPECT_FALSE(QFile::exists(app.appDir() + ".Tarvel.ini.saving-Ab12Cd"));
     EXPECT_TRUE(QFile::exists(app.appDir() + "Tarvel.ini.backup")); // the user's own file stays
 }
+
+TEST(ReliabilityE2e, AScreenMadeSmallerBringsTheInstrumentBackAtOnce) {
+    RunningTarvel r(QStringLiteral("3840x1080"));
+    ASSERT_TRUE(r.start("X=2400\r\nY=300\r\n"));
+    ASSERT_EQ(r.app->geometry().size(), QSize(3840, 1080));
+    r.x.run("xrandr", {"--fb", "1920x1080"}); // complains of the output, and makes the screen smaller
+    // The window takes the new size, and the instrument shows on what is left of the screen.
+    EXPECT_TRUE(waitUntil([&] { return r.app->geometry().size() == QSize(1920, 1080); }, 1000));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage shot = r.x.screenshot();
+            return shot.width() == 1920 && shot.pixel(1920 / 2 - 150 + 10, 1080 / 2 - 150 + 10) == TestSkin::Base;
+        },
+        1500));
+    ASSERT_TRUE(r.close());
+    EXPECT_EQ(optionValue(r.app->readIni(), "X"), QString::number(1920 / 2 - 150));
+}

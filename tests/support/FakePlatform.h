@@ -77,6 +77,8 @@ public:
     QRect virtualDesktop() override { return desktop; }
     QList<QRect> monitors() override { return monitorList; }
     QList<QRect> workAreas() override { return workAreaList.isEmpty() ? monitorList : workAreaList; }
+    void watchScreens(std::function<void()> changed) override { screensChanged = std::move(changed); }
+    std::function<void()> screensChanged; // the test calls it when it changed the monitors
     QSize primaryScreenSize() override { return monitorList.isEmpty() ? desktop.size() : monitorList.first().size(); }
     QImage grabScreen(const QRect& r) override {
         ++grabs;

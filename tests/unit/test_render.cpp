@@ -483,6 +483,37 @@ TEST(Render, InstrumentOffTheDesktopComesBackToThePrimaryScreenAtOnce) {
     }
 }
 
+TEST(Render, AMonitorGoneOrAPlaceNoMonitorShowsBringsTheInstrumentBack) {
+    Rig rig("");
+    rig.fake->desktop = QRect(0, 0, 3840, 1080);
+    rig.fake->monitorList = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1920, 1080)};
+    AppController& w = rig.make();
+    w.state().baseX = 2400;
+    rig.frame();
+    EXPECT_EQ(w.state().baseX, 2400); // on the second monitor
+    // The second monitor goes: the window follows at once, and the next frame brings the instrument back.
+    rig.fake->desktop = QRect(0, 0, 1920, 1080);
+    rig.fake->monitorList = {QRect(0, 0, 1920, 1080)};
+    ASSERT_TRUE(rig.fake->screensChanged);
+    rig.fake->screensChanged();
+    EXPECT_EQ(w.window().geometry().size(), QSize(1920, 1080));
+    EXPECT_TRUE(w.state().needsFrame);
+    w.onIdle();
+    EXPECT_EQ(w.state().baseX, 1920 / 2 - 150);
+    EXPECT_TRUE(rig.shape().contains(1920 / 2 - 150 + 30, 1080 / 2 - 150 + 30));
+
+    // Within the desktop's box but below the smaller of two monitors, where nothing is shown.
+    Rig gap("");
+    gap.fake->desktop = QRect(0, 0, 2880, 1080);
+    gap.fake->monitorList = {QRect(1280, 0, 1600, 900), QRect(0, 0, 1280, 1080)};
+    AppController& g = gap.make();
+    g.state().baseX = 1500;
+    g.state().baseY = 950;
+    g.state().angleA = g.state().angleB = 90;
+    gap.frame();
+    EXPECT_EQ(QPoint(g.state().baseX, g.state().baseY), QPoint(1280 + 800 - 150, 450 - 150)); // the primary's middle
+}
+
 TEST(Render, ColourBarsAreDrawnOnlyWhenSwitchedOn) {
     struct Case {
         bool shown, thin;
