@@ -38,6 +38,8 @@ constexpr int BackdropDelayMs = 150;
 constexpr int ActiveWindowSettleMs = 100;
 // Time for the windows below to redraw once the instrument is hidden to look behind it.
 constexpr int HiddenLookDelayMs = 20;
+// How often a hidden instrument makes sure the tray it hides in is still there.
+constexpr int TrayWatchMs = 1000;
 } // namespace
 
 AppController::AppController(const QString& installDir, const QString& optionsFile, bool startHidden)
@@ -48,6 +50,13 @@ AppController::AppController(const QString& installDir, const QString& optionsFi
     connect(&m_startTimer, &QTimer::timeout, this, &AppController::finishStartup);
     m_backdropTimer.setSingleShot(true);
     connect(&m_backdropTimer, &QTimer::timeout, this, &AppController::refreshBackdrop);
+    m_trayWatch.setInterval(TrayWatchMs);
+    connect(&m_trayWatch, &QTimer::timeout, this, [this] {
+        // Hidden with nothing to come back from: the instrument shows itself again.
+        if (platform().hasSystemTray()) return;
+        qWarning("Tarvel: the system tray went away, so Tarvel shows itself again.");
+        showWindow();
+    });
     connect(m_window.get(), &InstrumentWindow::closeRequested, this, &AppController::onCloseRequested);
     connect(m_window.get(), &InstrumentWindow::activationChanged, this, &AppController::followActivation);
 
@@ -297,6 +306,7 @@ void AppController::onCloseRequested() {
     }
     m_window->hide();
     showAction()->setVisible(true);
+    m_trayWatch.start();
 }
 
 void AppController::quit() {
@@ -350,6 +360,7 @@ void AppController::checkSaved(const SaveResult& result) {
 }
 
 void AppController::showWindow() {
+    m_trayWatch.stop();
     m_desktop = platform().virtualDesktop();
     m_window->showOverDesktop(m_desktop);
     m_repeat.setPlacement(m_window->placement());

@@ -201,6 +201,7 @@ private:
     std::unique_ptr<SettingsSaver> m_saver;
     QTimer m_startTimer;
     QTimer m_backdropTimer;
+    QTimer m_trayWatch; // runs while the instrument is hidden in the tray
 
     QSet<QString> m_toldSkinProblems;
     QList<SkinProblem> m_untoldSkinProblems;

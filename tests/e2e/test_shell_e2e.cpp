@@ -124,6 +124,15 @@ TEST(ShellE2e, WithATrayTheCloseButtonHidesAndTheTraysMenuBringsItBack) {
     r.x.run("xdotool", {"key", "Up"});
     r.x.run("xdotool", {"key", "Return"});
     EXPECT_TRUE(waitUntil(viewable));
+
+    // Hidden again, and then the tray goes: with nothing to come back from, the instrument shows itself again.
+    r.move(QPoint(309, 209));
+    QThread::msleep(100);
+    r.x.run("xdotool", {"click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return !viewable(); }));
+    tray.proc.kill();
+    tray.proc.waitForFinished(2000);
+    EXPECT_TRUE(waitUntil(viewable, 4000));
 }
 
 TEST(ShellE2e, TheTrayTipShowsTheReadingWithItsRelatedAngles) {

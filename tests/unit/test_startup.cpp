@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,14 @@ TEST(Startup, ShowBringsTheHiddenWindowBack) {
     EXPECT_FALSE(w.showAction()->isVisible());
     EXPECT_TRUE(w.state().needsFrame);
     EXPECT_GT(fake->prepared, 0); // task-bar states are written again before the show
+
+    // Hidden, and then the tray goes away: the instrument shows itself again, having nothing to come back from.
+    w.hideToTray();
+    ASSERT_FALSE(w.window().isVisible());
+    QTest::qWait(100);
+    EXPECT_FALSE(w.window().isVisible()); // while the tray is there, it stays hidden
+    fake->systemTray = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.window().isVisible(); }, 3000));
 }
 
 TEST(Startup, ABrokenSkinIsToldOnceAndTheDefaultSkinStandsInOrTheProgramEnds) {
