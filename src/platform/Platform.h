@@ -87,6 +87,10 @@ public:
     // Puts the overlay `window` just under `above` and the frame a window manager put around it, so that
     // `above` shows over it.
     virtual void stackUnder(QWidget* window, QWidget* above) = 0;
+    // Raises the overlay `window` again, without taking the keyboard, whenever a window the window manager
+    // handles comes over it and `wanted()` agrees; a window manager that keeps covering it is left alone for a
+    // while. In place of what was asked before; no `wanted` stops it.
+    virtual void keepOnTop(QWidget* window, std::function<bool()> wanted) = 0;
     // Cuts the window to the region (window coordinates). An empty region hides it completely and lets
     // every click through. Sending the same region twice is free.
     virtual void setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) = 0;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -135,6 +137,105 @@ private:
     xcb_window_t m_root;
     std::function<void()> m_changed;
     QSize m_size;
+};
+
+// Raises an overlay again whenever a window manager stacks a window of its own over it (a fullscreen window, a
+// window manager started anew). Menus and tooltips, which bypass the window manager as the overlay does, may lie
+// above it. A window manager that keeps covering it is given up on for a while rather than fought in a loop.
+class TopKeeper : public QAbstractNativeEventFilter {
+public:
+    TopKeeper(xcb_connection_t* c, QWidget* window, std::function<bool()> wanted)
+        : m_c(c), m_root(rootOf(c)), m_window(window), m_wanted(std::move(wanted)) {
+        uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        if (auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_root), nullptr)) {
+            mask |= a->your_event_mask;
+            free(a);
+        }
+        xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_check.setSingleShot(true);
+        QObject::connect(&m_check, &QTimer::timeout, [this] { check(); });
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        const uint8_t kind = ev->response_type & 0x7f;
+        // Whatever a window manager restacks or maps among the root's children comes as one of these.
+        xcb_window_t parent = XCB_WINDOW_NONE;
+        if (kind == XCB_CONFIGURE_NOTIFY) parent = reinterpret_cast<const xcb_configure_notify_event_t*>(ev)->event;
+        if (kind == XCB_MAP_NOTIFY) parent = reinterpret_cast<const xcb_map_notify_event_t*>(ev)->event;
+        if (parent == m_root && !m_check.isActive() && QDateTime::currentMSecsSinceEpoch() >= m_pausedUntil)
+            m_check.start(0); // once the burst of notices is read
+        return false;
+    }
+
+private:
+    void check() {
+        if (!m_window || !m_window->isVisible() || !m_wanted()) return;
+        const xcb_window_t own = nativeWindow(m_window);
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, m_root), nullptr);
+        if (!t) return;
+        const xcb_window_t* children = xcb_query_tree_children(t);
+        const int n = xcb_query_tree_children_length(t);
+        int at = n;
+        for (int i = 0; i < n; ++i)
+            if (children[i] == own) at = i;
+        // The topmost window above the overlay that the window manager handles or draws itself (frames,
+        // decorations, backgrounds, which may bypass it as the overlay does), if any.
+        const quint32 wm = windowManagerClient();
+        xcb_window_t cover = XCB_WINDOW_NONE;
+        for (int i = n - 1; i > at && cover == XCB_WINDOW_NONE; --i) {
+            auto* a = xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, children[i]), nullptr);
+            if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && (!a->override_redirect || clientOf(children[i]) == wm))
+                cover = children[i];
+            free(a);
+        }
+        free(t);
+        if (cover != XCB_WINDOW_NONE) raiseAbove(cover);
+    }
+
+    // Which connection made a window: the bits of its id above those each connection numbers its own with.
+    quint32 clientOf(xcb_window_t w) const { return w & ~xcb_get_setup(m_c)->resource_id_mask; }
+    // The window manager's connection, by the window it names itself with; 0 when none runs.
+    quint32 windowManagerClient() const {
+        const auto cookie =
+            xcb_get_property(m_c, 0, m_root, atom(m_c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+        quint32 client = 0;
+        if (xcb_get_property_reply_t* r = xcb_get_property_reply(m_c, cookie, nullptr)) {
+            if (r->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(r) >= 4)
+                client = clientOf(*static_cast<xcb_window_t*>(xcb_get_property_value(r)));
+            free(r);
+        }
+        return client;
+    }
+
+    // Just above it: menus, tooltips and the loupe that bypass the window manager stay over the overlay.
+    void raiseAbove(xcb_window_t cover) {
+        // Covered again at once, time after time: another program wants the top as much. It keeps it for a while,
+        // then the overlay looks again.
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        m_fights = now - m_lastRaise < FightMs ? m_fights + 1 : 0;
+        if (m_fights >= MaxFights) {
+            m_fights = 0;
+            m_pausedUntil = now + PauseMs;
+            m_check.start(PauseMs);
+            return;
+        }
+        m_lastRaise = now;
+        const uint32_t values[] = {cover, XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(m_c, nativeWindow(m_window), XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                             values);
+        xcb_flush(m_c);
+    }
+
+    static constexpr int FightMs = 300, MaxFights = 5, PauseMs = 10000;
+    xcb_connection_t* m_c;
+    xcb_window_t m_root;
+    QPointer<QWidget> m_window;
+    std::function<bool()> m_wanted;
+    QTimer m_check;
+    qint64 m_lastRaise = 0, m_pausedUntil = 0;
+    int m_fights = 0;
 };
 
 // Window managers handle the desktop's requests to close or activate the windows they manage; nobody manages
@@ -487,6 +588,17 @@ void QtPlatform::setStayOnTop(QWidget* window, bool onTop) {
     } else {
         sendNetWmState(c, nativeWindow(window), onTop, atom(c, "_NET_WM_STATE_ABOVE"), XCB_ATOM_NONE);
     }
+    xcb_flush(c);
+}
+
+void QtPlatform::keepOnTop(QWidget* window, std::function<bool()> wanted) {
+    m_topKeeper.reset();
+    xcb_connection_t* c = xcbConnection();
+    if (!c || !window || !wanted || !window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) return;
+    window->winId();
+    auto keeper = std::make_unique<TopKeeper>(c, window, std::move(wanted));
+    QCoreApplication::instance()->installNativeEventFilter(keeper.get());
+    m_topKeeper = std::move(keeper);
     xcb_flush(c);
 }
 

@@ -47,6 +47,7 @@ public:
     void setStayOnTop(QWidget* window, bool onTop) override;
     void stackUnderActiveWindow(QWidget* window) override;
     void stackUnder(QWidget* window, QWidget* above) override;
+    void keepOnTop(QWidget* window, std::function<bool()> wanted) override;
     void setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) override;
     void setClickThrough(QWidget* window, bool through) override;
     bool setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) override;
@@ -83,6 +84,7 @@ private:
 
     std::function<void()> m_screensChanged;
     std::unique_ptr<QAbstractNativeEventFilter> m_rootWatch;
+    std::unique_ptr<QAbstractNativeEventFilter> m_topKeeper;
     bool m_watchingScreens = false;
     int m_shapesSent = 0;
 };

@@ -76,6 +76,7 @@ AppController::AppController(const QString& installDir, const QString& optionsFi
 
 AppController::~AppController() {
     platform().watchScreens(nullptr);
+    platform().keepOnTop(m_window.get(), nullptr);
 }
 
 void AppController::buildMenu() {
@@ -141,6 +142,8 @@ void AppController::start() {
     startLock();
 
     platform().watchScreens([this] { followScreens(); });
+    // Over every window, but under the program's own dialogs.
+    platform().keepOnTop(m_window.get(), [this] { return m_options->stayOnTop && !DialogKeeper::anyShown(); });
 
     m_cursors.loadAll(m_installDir);
     m_cursors.setAppCursor(CursorShape::Hand);

@@ -134,6 +134,7 @@ bool X11Session::startDesktop(Desktop desktop) {
     bool ok = false;
     switch (desktop) {
     case Desktop::Openbox: return startWindowManager("openbox", openbox);
+    case Desktop::Herbstluftwm: return startWindowManager("herbstluftwm", {});
     case Desktop::OpenboxTrayer:
         ok = startWindowManager("openbox", openbox);
         startExtra("trayer", TrayerArgs);

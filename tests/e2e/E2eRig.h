@@ -28,6 +28,7 @@ enum class Desktop {
     IceWm,          // icewm with its task bar and tray
     MetacityTrayer, // metacity with trayer
     OpenboxPicom,   // openbox with trayer and picom --shadow
+    Herbstluftwm,   // herbstluftwm alone, which stacks fullscreen windows over everything
 };
 
 // A private X display for one test: Xvfb on a free display number, a desktop on it, a solid root colour.

@@ -1,8 +1,12 @@
 #include "E2eRig.h"
+#include "X11Client.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -156,4 +160,37 @@ TEST(ReliabilityE2e, AScreenMadeSmallerBringsTheInstrumentBackAtOnce) {
         1500));
     ASSERT_TRUE(r.close());
     EXPECT_EQ(optionValue(r.app->readIni(), "X"), QString::number(1920 / 2 - 150));
+}
+
+TEST(ReliabilityE2e, AWindowManagerThatRaisesWindowsOverEverythingLeavesTheInstrumentOnTop) {
+    RunningTarvel r;
+    ASSERT_TRUE(r.start({}));
+    X11Client x11(r.x.display());
+    // icewm takes over from openbox while Tarvel runs, and raises what the user clicks over everything.
+    QProcess wm;
+    wm.setProcessEnvironment(r.x.environment());
+    wm.start("icewm", {"--replace"});
+    ASSERT_TRUE(wm.waitForStarted());
+    QThread::msleep(1500);
+    QProcess work;
+    work.setProcessEnvironment(r.x.environment());
+    work.start("xterm", {"-title", "Work", "-bg", "black", "-geometry", "100x40+250+150"});
+    ASSERT_TRUE(work.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return !r.x.run("xdotool", {"search", "--name", "^Work$"}).isEmpty(); }));
+    QThread::msleep(500);
+    r.move(QPoint(600, 500));
+    r.x.run("xdotool", {"click", "1"}); // on the terminal, which its window manager raises
+    // The base, veiled as the instrument is not the active window: green, not the terminal's black.
+    const auto instrumentShows = [&] {
+        const QRgb p = r.x.screenshot().pixel(310, 210);
+        return qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40;
+    };
+    EXPECT_TRUE(waitUntil(instrumentShows, 2000));
+    QThread::msleep(500);
+    EXPECT_TRUE(instrumentShows());                 // and stays
+    EXPECT_NE(QString::number(x11.focus()), r.win); // the keyboard stays with the terminal
+    work.kill();
+    work.waitForFinished(2000);
+    wm.kill();
+    wm.waitForFinished(2000);
 }

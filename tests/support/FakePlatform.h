@@ -105,6 +105,8 @@ public:
     void setStayOnTop(QWidget* w, bool top) override { onTop[w] = top; }
     void stackUnderActiveWindow(QWidget*) override { ++stackedUnder; }
     void stackUnder(QWidget* w, QWidget* above) override { stackedBelow[w] = above; }
+    void keepOnTop(QWidget*, std::function<bool()> wanted) override { keepsOnTop = std::move(wanted); }
+    std::function<bool()> keepsOnTop; // whether the window would be raised again now
     void setWindowShape(QWidget* w, const Region& r, Uncovered uncovered) override {
         if (shapes.contains(w) && shapes[w] == r) return;
         if (keepsScreens) {
