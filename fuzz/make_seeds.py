@@ -70,6 +70,8 @@ variants = {
     '8bit-core-header': dib(4, 3, 8, header=12),
     '16bit-555': dib(3, 2, 16),
     '16bit-565-bitfields': dib(3, 2, 16, compression=3, masks=(0xF800, 0x07E0, 0x001F)),
+    '16bit-1555-v5-alpha': dib(3, 2, 16, header=124, compression=3, masks=(0x7C00, 0x03E0, 0x001F, 0x8000)),
+    '16bit-4444-v3-alpha': dib(3, 2, 16, header=56, compression=3, masks=(0x0F00, 0x00F0, 0x000F, 0xF000)),
     '24bit': dib(3, 3, 24),
     '24bit-top-down': dib(3, 3, 24, top_down=True),
     '32bit': dib(2, 2, 32),

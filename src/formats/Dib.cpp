@@ -11,7 +11,6 @@ namespace {
 
 constexpr qint64 MaxBmpFile = qint64(256) << 20;
 constexpr qint64 FileHeaderSize = 14;
-constexpr qint64 MaxInfoHeader = 124;
 
 enum : quint32 { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiAlphaBitfields = 6 };
 
@@ -270,7 +269,8 @@ std::optional<QImage> decodeLayout(const uchar* p, qint64 total, const Layout& l
 
     const Palette palette = paletteOf(p, l);
     const Channel r(l.masks[0]), g(l.masks[1]), b(l.masks[2]), a(l.masks[3]);
-    const bool hasAlpha = l.bpp == 32 && l.masks[3] != 0;
+    // Only bit fields carry alpha: 32-bit pixels, and 16-bit ones such as ARGB1555 and ARGB4444.
+    const bool hasAlpha = (l.bpp == 16 || l.bpp == 32) && l.masks[3] != 0;
     bool anyAlpha = false;
 
     const int w = int(l.width);
@@ -288,21 +288,16 @@ std::optional<QImage> decodeLayout(const uchar* p, qint64 total, const Layout& l
             for (int x = 0; x < w; ++x) dst[x] = palette[row[x]];
             break;
         case 16:
-            for (int x = 0; x < w; ++x) {
-                const quint32 px = u16(row + 2 * x);
-                dst[x] = qRgb(int(r.get(px)), int(g.get(px)), int(b.get(px)));
-            }
-            break;
-        case 24:
-            for (int x = 0; x < w; ++x) dst[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-            break;
         case 32:
             for (int x = 0; x < w; ++x) {
-                const quint32 px = u32(row + 4 * x);
+                const quint32 px = l.bpp == 16 ? u16(row + 2 * x) : u32(row + 4 * x);
                 const quint32 alpha = hasAlpha ? a.get(px) : 255;
                 anyAlpha |= alpha != 0;
                 dst[x] = qRgba(int(r.get(px)), int(g.get(px)), int(b.get(px)), int(alpha));
             }
+            break;
+        case 24:
+            for (int x = 0; x < w; ++x) dst[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
             break;
         }
     }
@@ -372,9 +367,16 @@ std::optional<QImage> readBmpFile(const QString& path) {
     return readBmp(*data);
 }
 
+std::optional<QSize> probeBmpHead(const QByteArray& head, qint64 fileSize) {
+    if (fileSize > MaxBmpFile) return std::nullopt;
+    const auto layout = parseBmp(head, fileSize);
+    if (!layout) return std::nullopt;
+    return QSize(int(layout->width), int(layout->height));
+}
+
 std::optional<QSize> probeBmpFile(const QString& path) {
     // The headers and the bit masks that may follow them; the pixels are only checked to be there.
-    const auto head = readFileHead(path, FileHeaderSize + MaxInfoHeader + 16, MaxBmpFile);
+    const auto head = readFileHead(path, BmpHeadBytes, MaxBmpFile);
     if (!head) return std::nullopt;
     const auto layout = parseBmp(head->bytes, head->size);
     if (!layout) return std::nullopt;

@@ -38,14 +38,24 @@ bool isRightAngle(float a) {
     return double(a) / 90.0 == double(qint64(r) / 90);
 }
 
-// Fonts are given by their cell height in pixels; Qt sizes them by the em, so scale to fit the height.
+// No read-out box is taller.
+constexpr qint64 MaxFontPixels = 400;
+
+// Font heights as skins give them, in pixels: a positive height is the character cell's, a negative one the
+// characters' own (the em, without the leading), and 0 the default size. Qt sizes fonts by the em, so a cell
+// height is scaled to fit.
 QFont readoutFont(const Skin& skin) {
     QFont f(skin.fontFace);
-    const int height = std::clamp(skin.fontSize, 1, 400);
-    f.setPixelSize(height);
     f.setBold(skin.fontBold);
     f.setItalic(skin.fontItalic);
     f.setStyleStrategy(QFont::PreferAntialias);
+    const qint64 size = skin.fontSize == 0 ? DefaultFontSize : skin.fontSize;
+    if (size < 0) {
+        f.setPixelSize(int(std::min(-size, MaxFontPixels)));
+        return f;
+    }
+    const int height = int(std::min(size, MaxFontPixels));
+    f.setPixelSize(height);
     const int cell = QFontMetrics(f).height();
     if (cell > height) f.setPixelSize(std::max(1, height * height / cell));
     return f;
@@ -125,7 +135,7 @@ bool InstrumentScene::build(const Skin& skin, const QImage& image, const SceneSe
     clear();
     m_settings = settings;
     for (ButtonId b : allButtons()) m_mounts[size_t(b)] = skin.button(b).mount;
-    if (image.isNull() || pixelsFor(skin, image, settings) > SkinPixelBudget) return false;
+    if (image.isNull() || LayerPixelBytes * pixelsFor(skin, image, settings) > SkinMemoryBudget) return false;
     const QualityFilters filters = filtersFor(settings.quality);
 
     if (settings.quality == Quality::HighSmooth) {

@@ -32,7 +32,7 @@ struct SceneSettings {
 class InstrumentScene {
 public:
     // Builds the layers from the skin's image `picture` (as read). False, with nothing built, for an empty picture
-    // or for layers that would take more than the skin pixel budget.
+    // or for a picture and layers that would take more than the skin memory budget.
     bool build(const Skin& skin, const QImage& picture, const SceneSettings& settings);
     // The pixels the layer set takes: the picture, every cut-out and the colour bars.
     static qint64 pixelsFor(const Skin& skin, const QImage& picture, const SceneSettings& settings);

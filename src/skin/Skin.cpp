@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -38,11 +39,18 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// Far beyond any budget; a skin's hundred areas at this, in bytes, are still far from overflowing.
+constexpr qint64 MaxArea = qint64(1) << 50;
+
 qint64 area(const Rect& r) {
     const qint64 w = qint64(r.right) - r.left, h = qint64(r.bottom) - r.top;
     if (w <= 0 || h <= 0) return 0;
-    // Each side fits 33 bits, so the product cannot overflow; saturating keeps the sums from doing so.
-    return std::min(w * h, SkinPixelBudget + 1);
+    // Each side is below 2^32 and right is at most the image's width, so the product fits.
+    return std::min(w * h, MaxArea);
+}
+
+QString megabytes(qint64 bytes) {
+    return QString::number(double(bytes) / 1e6, 'f', bytes < 100'000'000 ? 1 : 0) + QStringLiteral(" MB");
 }
 
 // Whether a path taken from a skin leaves the folder it is relative to before anything is looked up.
@@ -97,7 +105,7 @@ quint32 Skin::colorToPixel(quint32 c) {
 }
 
 std::optional<QImage> Skin::readImage() const {
-    return readPictureFile(image);
+    return readPictureFile(image, SkinMemoryBudget - LayerPixelBytes * (layerPixels() + ColorBarAllowance));
 }
 
 SkinProblem Skin::problem(const QString& reason) const {
@@ -110,10 +118,19 @@ SkinProblem Skin::imageUnreadable() const {
 }
 
 SkinProblem Skin::overBudget(qint64 pixels) const {
-    const auto millions = [](qint64 n) { return QString::number(double(n) / 1e6, 'f', n < 100'000'000 ? 1 : 0); };
-    return problem(QStringLiteral("its pictures would take ") + millions(pixels) +
-                   QStringLiteral(" million pixels, more than the ") + millions(SkinPixelBudget) +
-                   QStringLiteral(" million a skin may use"));
+    return tooLarge(0, LayerPixelBytes * pixels);
+}
+
+SkinProblem Skin::tooLarge(qint64 pictureBytes, qint64 layerBytes) const {
+    const QString named = QStringLiteral("its image ") + quoted(QFileInfo(image).fileName());
+    const QString limit =
+        QStringLiteral(", more than the ") + megabytes(SkinMemoryBudget) + QStringLiteral(" a skin may use");
+    // The picture alone is the one thing to mend; otherwise the rectangles count as much.
+    if (pictureBytes > SkinMemoryBudget)
+        return problem(named + QStringLiteral(" would take ") + megabytes(pictureBytes) +
+                       QStringLiteral(" of memory once decoded") + limit);
+    return problem(named + QStringLiteral(" and the layers cut from it would take ") +
+                   megabytes(pictureBytes + layerBytes) + QStringLiteral(" of memory") + limit);
 }
 
 qint64 Skin::layerPixels() const {
@@ -167,10 +184,14 @@ std::optional<Skin> Skin::load(const QString& fileName, QList<SkinProblem>& prob
         problems.append(skin.problem(*fault));
         return std::nullopt;
     }
-    skin.readLayout(ini);
-    const qint64 pixels = qint64(skin.imageWidth) * skin.imageHeight + skin.layerPixels() + ColorBarAllowance;
-    if (pixels > SkinPixelBudget) {
-        problems.append(skin.overBudget(pixels));
+    const LayoutFaults faults = skin.readLayout(ini);
+    if (!faults.unusable.isEmpty()) {
+        problems.append(skin.problem(faults.unusable.join(QStringLiteral("; "))));
+        return std::nullopt;
+    }
+    const qint64 layerBytes = LayerPixelBytes * (skin.layerPixels() + ColorBarAllowance);
+    if (skin.imageBytes + layerBytes > SkinMemoryBudget) {
+        problems.append(skin.tooLarge(skin.imageBytes, layerBytes));
         return std::nullopt;
     }
     if (skin.tarvelVersion > 1) {
@@ -178,6 +199,8 @@ std::optional<Skin> Skin::load(const QString& fileName, QList<SkinProblem>& prob
         p.version = skin.tarvelVersion;
         problems.append(p);
     }
+    if (!faults.lost.isEmpty())
+        problems.append(skin.problem(faults.lost.join(QStringLiteral("; "))).as(SkinProblem::Kind::PartsLeftOut));
     return skin;
 }
 
@@ -205,10 +228,11 @@ std::optional<QString> Skin::placeImage(const QString& imageName) {
     if (!file.canonicalFilePath().startsWith(QFileInfo(folder).canonicalFilePath() + '/')) return outside;
     // Never a folder, and never a FIFO or a device, which could block the reader.
     if (!file.isFile()) return named + QStringLiteral(" is not a file");
-    const auto size = probePictureFile(image);
-    if (!size) return imageUnreadable().reason;
-    imageWidth = size->width();
-    imageHeight = size->height();
+    const auto info = probePictureFile(image);
+    if (!info) return imageUnreadable().reason;
+    imageWidth = info->size.width();
+    imageHeight = info->size.height();
+    imageBytes = info->readingBytes;
     return std::nullopt;
 }
 
@@ -220,26 +244,47 @@ void Skin::readColors(const IniDocument& ini) {
     slideAColors = colorList(ini.readString(Main, QStringLiteral("SlideAColors"), DefaultColors));
     slideBColors = colorList(ini.readString(Main, QStringLiteral("SlideBColors"), DefaultColors));
     fontFace = ini.readString(Main, QStringLiteral("FontFace"), QStringLiteral("Arial"));
-    fontSize = ini.readInteger(Main, QStringLiteral("FontSize"), 12);
+    fontSize = ini.readInteger(Main, QStringLiteral("FontSize"), DefaultFontSize);
     fontBold = ini.readBool(Main, QStringLiteral("FontBold"), false);
     fontItalic = ini.readBool(Main, QStringLiteral("FontItalic"), false);
     fontColor = hexToColor(ini.readString(Main, QStringLiteral("FontColor"), QStringLiteral("000000")));
     fontColorBack = hexToColor(ini.readString(Main, QStringLiteral("FontColorBack"), QStringLiteral("7f7f7f")));
 }
 
-void Skin::readLayout(const IniDocument& ini) {
+QString Skin::faultClause(const QString& key, RectFault fault) const {
+    if (fault == RectFault::NegativeSize) return QStringLiteral("its ") + key + QStringLiteral(" has a negative size");
+    return QStringLiteral("its %1 lies outside its %2 x %3 image").arg(key).arg(imageWidth).arg(imageHeight);
+}
+
+Skin::LayoutFaults Skin::readLayout(const IniDocument& ini) {
+    LayoutFaults faults;
     const QString whole = QStringLiteral("0, 0, %1, %2").arg(imageWidth).arg(imageHeight);
-    baseRect = textToRect(ini.readString(Horizontal, QStringLiteral("BaseRect"), whole));
+    // The base and the slides are what the instrument is: without their pictures there is nothing to measure with.
+    const auto readPicture = [&](const QString& key, const QString& part) {
+        const QStringList items = splitSkinItems(ini.readString(Horizontal, key, whole));
+        const RectFault fault = SkinElement::rectFault(items, imageWidth, imageHeight);
+        if (fault != RectFault::None) faults.unusable << faultClause(key, fault) + QStringLiteral(", so ") + part;
+        return SkinElement::textToRect(items, imageWidth, imageHeight);
+    };
+    baseRect = readPicture(QStringLiteral("BaseRect"), QStringLiteral("the base cannot be drawn"));
     baseEdge = ini.readInteger(Horizontal, QStringLiteral("BaseEdge"), 0);
-    slideRect = textToRect(ini.readString(Horizontal, QStringLiteral("SlideRect"), whole));
+    slideRect = readPicture(QStringLiteral("SlideRect"), QStringLiteral("the slides cannot be drawn"));
     slideEdge = ini.readInteger(Horizontal, QStringLiteral("SlideEdge"), 0);
     barRect = textToRect(ini.readString(Horizontal, QStringLiteral("BarRect"), QStringLiteral("0, 0, 0, 0")));
     baseCenter = textToPoint(ini.readString(Horizontal, QStringLiteral("BaseCenter"), QStringLiteral("0, 0")));
     slideCenter = textToPoint(ini.readString(Horizontal, QStringLiteral("SlideCenter"), QStringLiteral("0, 0")));
 
-    const QString none = QStringLiteral("0, 0, 0, 0, 0");
-    sizeRect.readSlot(Slot::Layout, ini.readString(Horizontal, QStringLiteral("SizeRect"), none), imageWidth,
-                      imageHeight);
+    const QString sizeKey = QStringLiteral("SizeRect");
+    const RectFault readout = sizeRect.readSlot(
+        Slot::Layout, ini.readString(Horizontal, sizeKey, QStringLiteral("0, 0, 0, 0, 0")), imageWidth, imageHeight);
+    // The read-out box is drawn, not cut from the image: it is lost only when it has no size left once clamped.
+    if (readout == RectFault::NegativeSize || (readout == RectFault::Outside && sizeRect.slot(Slot::Layout).isEmpty()))
+        faults.lost << faultClause(sizeKey, readout);
+    faults.lost += readButtons(ini);
+    return faults;
+}
+
+QStringList Skin::readButtons(const IniDocument& ini) {
     // Each slot has its own section; the layout's is the main one and the only one with a mount.
     const struct {
         QString section;
@@ -248,11 +293,27 @@ void Skin::readLayout(const IniDocument& ini) {
                    {QStringLiteral("HorizontalControlsDown"), Slot::Down},
                    {QStringLiteral("HorizontalControlsOver"), Slot::Over},
                    {QStringLiteral("HorizontalControls"), Slot::Normal}};
+    QStringList lost;
     for (ButtonId b : allButtons()) {
         const QString key = QString::fromLatin1(buttonKey(b));
+        std::array<RectFault, 4> faults{};
         for (const auto& src : sources) {
-            const QString fallback = src.slot == Slot::Layout ? none : QStringLiteral("0, 0, 0, 0");
-            button(b).readSlot(src.slot, ini.readString(src.section, key, fallback), imageWidth, imageHeight);
+            const QString fallback =
+                src.slot == Slot::Layout ? QStringLiteral("0, 0, 0, 0, 0") : QStringLiteral("0, 0, 0, 0");
+            faults[size_t(src.slot)] =
+                button(b).readSlot(src.slot, ini.readString(src.section, key, fallback), imageWidth, imageHeight);
+        }
+        const SkinElement& e = button(b);
+        // A button without a layout is not placed, and a layout with its own resting picture is only a place.
+        if (e.slot(Slot::Layout).isAllZero()) continue;
+        const bool layoutIsPicture = e.rects[size_t(Slot::Normal)].isAllZero();
+        for (const auto& src : sources) {
+            const bool isPicture = src.slot != Slot::Layout || layoutIsPicture;
+            const RectFault fault = faults[size_t(src.slot)];
+            if (!isPicture || fault == RectFault::None) continue;
+            lost << faultClause(src.slot == Slot::Layout ? key : key + QStringLiteral(" in [") + src.section + ']',
+                                fault);
         }
     }
+    return lost;
 }

@@ -47,13 +47,25 @@ Rect SkinElement::textToRect(const QStringList& items, qint32 w, qint32 h) {
     return r;
 }
 
-void SkinElement::readSlot(Slot which, const QString& text, qint32 imageWidth, qint32 imageHeight) {
+RectFault SkinElement::rectFault(const QStringList& items, qint32 w, qint32 h) {
+    const auto x = item(items, 0), y = item(items, 1), cw = item(items, 2), ch = item(items, 3);
+    if (!x || !y || !cw || !ch) return RectFault::None;
+    if (*cw < 0 || *ch < 0) return RectFault::NegativeSize;
+    if (*cw == 0 || *ch == 0) return RectFault::None;
+    const qint64 right = *x + *cw, bottom = *y + *ch;
+    const bool within = *x < w && *y < h && right > 0 && bottom > 0;
+    return within ? RectFault::None : RectFault::Outside;
+}
+
+RectFault SkinElement::readSlot(Slot which, const QString& text, qint32 imageWidth, qint32 imageHeight) {
     const QStringList items = splitSkinItems(text);
     if (which == Slot::Layout) {
         const QString m = items.size() > 4 ? items[4] : QString();
         mount = m == QLatin1String("1") ? Mount::SlideA : m == QLatin1String("2") ? Mount::SlideB : Mount::Base;
     }
-    rect(which) = textToRect(items.mid(0, 4), imageWidth, imageHeight);
+    const QStringList rectItems = items.mid(0, 4);
+    rect(which) = textToRect(rectItems, imageWidth, imageHeight);
+    return rectFault(rectItems, imageWidth, imageHeight);
 }
 
 Rect SkinElement::slot(Slot which) const {

@@ -22,6 +22,7 @@ QString versionMessage(const QString& name, qint32 version) {
 QString SkinProblem::message() const {
     switch (kind) {
     case Kind::WrongVersion: return detail();
+    case Kind::PartsLeftOut:
     case Kind::LeftOut:
     case Kind::FallBack: return QStringLiteral("There is a problem with one of the skins.") + Paragraph + detail();
     case Kind::Unrecoverable:
@@ -36,6 +37,8 @@ QString SkinProblem::detail() const {
         QStringLiteral("The skin ") + quoted(skinName) + QStringLiteral(" (folder ") + folder + QStringLiteral(")");
     switch (kind) {
     case Kind::WrongVersion: return versionMessage(skinName, version);
+    case Kind::PartsLeftOut:
+        return skin + QStringLiteral(" is shown without what it cannot draw: ") + reason + QLatin1Char('.');
     case Kind::LeftOut: return skin + QStringLiteral(" is left out: ") + reason + QLatin1Char('.');
     case Kind::FallBack:
         return QStringLiteral("The selected skin ") + quoted(skinName) + QStringLiteral(" (folder ") + folder +

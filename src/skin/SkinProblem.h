@@ -8,6 +8,7 @@
 struct SkinProblem {
     enum class Kind {
         WrongVersion,  // made for another version of the program; the skin is used all the same
+        PartsLeftOut,  // some buttons or the read-out cannot be drawn; the skin is used without them
         LeftOut,       // the skin cannot be used and is not offered
         FallBack,      // the selected skin cannot be used; the default skin stands in for it
         Unrecoverable, // the default skin cannot be used either: the instrument cannot be drawn

@@ -5,9 +5,11 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 #include <sys/stat.h>
@@ -275,7 +277,9 @@ TEST(Picture, PngsAndBmpsAreKnownByTheirContentAndKeepTheirAlpha) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = s.write(c.file, c.bytes);
-        EXPECT_EQ(probePictureFile(path), c.expected.size());
+        const auto info = probePictureFile(path);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->size, c.expected.size());
         const auto img = readPictureFile(path);
         ASSERT_TRUE(img);
         EXPECT_EQ(img->format(), QImage::Format_ARGB32);
@@ -329,5 +333,117 @@ TEST(Picture, OnlyRegularFilesAreRead) {
         EXPECT_FALSE(probeBmpFile(s.path(name)));
         EXPECT_FALSE(readBmpFile(s.path(name)));
     }
-    EXPECT_EQ(probePictureFile(s.path("link.png")), QSize(3, 2));
+    const auto linked = probePictureFile(s.path("link.png"));
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->size, QSize(3, 2));
+}
+
+namespace {
+
+QByteArray le16(quint32 v) {
+    return QByteArray(1, char(v & 0xFF)) + char((v >> 8) & 0xFF);
+}
+QByteArray le32(quint32 v) {
+    return le16(v & 0xFFFF) + le16(v >> 16);
+}
+
+// How a writer lays out the bit masks of a 16-bit picture.
+struct MaskLayout {
+    quint32 headerSize;  // 40, 56 (BITMAPV3INFOHEADER), 108 (V4) or 124 (V5)
+    quint32 compression; // 3 BI_BITFIELDS, 6 BI_ALPHABITFIELDS
+};
+
+// A one-row 16-bit BMP: masks R, G, B, A in the header, or after a 40-byte one (three for BI_BITFIELDS, four for
+// BI_ALPHABITFIELDS).
+QByteArray sixteenBitBmp(MaskLayout layout, const std::array<quint32, 4>& masks, const QList<quint32>& pixels) {
+    QByteArray info = le32(layout.headerSize) + le32(quint32(pixels.size())) + le32(1) + le16(1) + le16(16) +
+                      le32(layout.compression) + le32(0) + le32(2835) + le32(2835) + le32(0) + le32(0);
+    QByteArray after;
+    const int count = layout.headerSize >= 56 || layout.compression == 6 ? 4 : 3;
+    for (int i = 0; i < count; ++i) (layout.headerSize == 40 ? after : info) += le32(masks[size_t(i)]);
+    info += QByteArray(int(layout.headerSize) - int(info.size()), '\0'); // colour space fields
+    QByteArray row;
+    for (quint32 p : pixels) row += le16(p);
+    while (row.size() % 4) row += '\0';
+    const quint32 offset = quint32(14 + info.size() + after.size());
+    return "BM" + le32(offset + quint32(row.size())) + le32(0) + le32(offset) + info + after + row;
+}
+
+} // namespace
+
+TEST(Dib, SixteenBitPicturesKeepTheirAlphaMask) {
+    constexpr MaskLayout V5{124, 3}, V4{108, 3}, Gimp{56, 3}, AlphaBitfields{40, 6}, Plain{40, 3};
+    constexpr std::array<quint32, 4> A1R5G5B5{0x7C00, 0x03E0, 0x001F, 0x8000};
+    struct Case {
+        const char* name;
+        MaskLayout layout;
+        std::array<quint32, 4> masks;
+        QList<quint32> pixels;
+        QList<QRgb> expected;
+    };
+    const QList<Case> cases = {
+        {"ARGB1555 in a V5 header", V5, A1R5G5B5, {0xFC00, 0x7C00}, {0xFFFF0000, 0x00FF0000}},
+        {"ARGB1555 as GIMP writes it (V3 header)", Gimp, A1R5G5B5, {0x83E0, 0x001F}, {0xFF00FF00, 0x000000FF}},
+        {"ARGB1555 as BI_ALPHABITFIELDS", AlphaBitfields, A1R5G5B5, {0xFC00, 0x7C00}, {0xFFFF0000, 0x00FF0000}},
+        {"ARGB4444 in a V4 header",
+         V4,
+         {0x0F00, 0x00F0, 0x000F, 0xF000},
+         {0xFF00, 0x80F0},
+         {0xFFFF0000, qRgba(0, 255, 0, 136)}},
+        {"RGB565 with no alpha mask", V5, {0xF800, 0x07E0, 0x001F, 0}, {0xF800, 0x07E0}, {0xFFFF0000, 0xFF00FF00}},
+        {"three masks after a 40-byte header", Plain, A1R5G5B5, {0x7C00, 0x03E0}, {0xFFFF0000, 0xFF00FF00}},
+        // Writers that declare an alpha mask and leave it at zero everywhere mean an opaque picture.
+        {"ARGB1555 whose alpha is all zero", V5, A1R5G5B5, {0x7C00, 0x001F}, {0xFFFF0000, 0xFF0000FF}},
+    };
+    Scratch s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = sixteenBitBmp(c.layout, c.masks, c.pixels);
+        const QImage expected = rows(int(c.expected.size()), c.expected);
+        EXPECT_EQ(readBmp(file), expected);
+        EXPECT_EQ(decodeDib(file.mid(14), false), expected);
+        EXPECT_EQ(readPictureFile(s.write("sixteen.bmp", file)), expected);
+    }
+}
+
+TEST(Picture, WhatReadingTakesIsKnownFromTheHeadersAndBoundsTheRead) {
+    Scratch s;
+    QImage soft(33, 7, QImage::Format_ARGB32);
+    for (int y = 0; y < soft.height(); ++y)
+        for (int x = 0; x < soft.width(); ++x) soft.setPixel(x, y, qRgba(x * 7, y * 30, 90, (x * 11) % 256));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const QList<Case> cases = {
+        {"PNG with alpha", pngOf(soft)},
+        {"PNG without alpha", pngOf(soft.convertToFormat(QImage::Format_RGB888))},
+        {"palette PNG", pngOf(soft.convertToFormat(QImage::Format_Indexed8))},
+        {"grey PNG", pngOf(soft.convertToFormat(QImage::Format_Grayscale8))},
+        {"16-bit PNG", pngOf(soft.convertToFormat(QImage::Format_RGBA64))},
+        {"24-bit BMP", writeBmp(soft, false)},
+        {"32-bit BMP", writeBmp(soft, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = s.write("cost.pic", c.bytes);
+        const auto info = probePictureFile(path);
+        ASSERT_TRUE(info);
+        // At least what Qt's own decoder holds at once, with the file and the ARGB32 picture that is kept.
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QImage decoded = QImageReader(&buffer).read();
+        const qint64 argb32 = qint64(soft.width()) * soft.height() * 4;
+        const qint64 held = c.bytes.size() + decoded.sizeInBytes() + (decoded.depth() == 32 ? 0 : argb32);
+        EXPECT_GE(info->readingBytes, held);
+        EXPECT_GE(info->readingBytes, c.bytes.size() + argb32);
+        EXPECT_TRUE(readPictureFile(path, info->readingBytes));
+        EXPECT_FALSE(readPictureFile(path, info->readingBytes - 1));
+    }
+    // Sixteen bits a channel take twice the memory of eight before they are made ARGB32.
+    const auto eight = probePictureFile(s.write("8.png", pngOf(soft)));
+    const auto sixteen = probePictureFile(s.write("16.png", pngOf(soft.convertToFormat(QImage::Format_RGBA64))));
+    ASSERT_TRUE(eight && sixteen);
+    EXPECT_GE(sixteen->readingBytes, 8 * soft.width() * soft.height() + eight->readingBytes);
 }

@@ -1,14 +1,20 @@
 #include "PaletteBmp.h"
 #include "Scratch.h"
+#include "core/InstrumentState.h"
 #include "formats/Dib.h"
+#include "render/InstrumentScene.h"
 #include "skin/Skin.h"
 #include "skin/SkinCatalog.h"
 #include "skin/SkinElement.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -232,7 +238,7 @@ TEST(Skin, UnusableSkinsAreRefusedWithWhatIsWrong) {
         {"root", "", "", "[General]\r\nTarvelVersion=1\r\n[Horizontal]\r\nImage=/etc/passwd\r\n",
          "lies outside the skin's folder"},
         {"buttons that ask for gigapixels", "skin.bmp", bmp(300, 200), huge,
-         "million pixels, more than the 64.0 million"},
+         "and the layers cut from it would take 120606 MB of memory, more than the 100 MB a skin may use"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -494,4 +500,270 @@ TEST(SkinCatalog, ASkinThatBreaksLaterGivesWayToTheDefaultSkin) {
     again.select(1);
     EXPECT_EQ(again.skin()->name, "Base");
     EXPECT_EQ(again.takeProblems().size(), 1);
+}
+
+namespace {
+
+quint32 crc32(const QByteArray& data) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : data) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray be32(quint32 v) {
+    QByteArray b;
+    for (int i = 3; i >= 0; --i) b += char((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
+    return be32(quint32(data.size())) + type + data + be32(crc32(type + data));
+}
+
+// Deflate bits, least significant first; Huffman codes go most significant bit first.
+struct DeflateBits {
+    QByteArray out;
+    quint32 acc = 0;
+    int count = 0;
+    void put(quint32 v, int n) {
+        acc |= v << count;
+        for (count += n; count >= 8; count -= 8, acc >>= 8) out += char(acc & 0xFF);
+    }
+    void code(quint32 c, int n) {
+        quint32 reversed = 0;
+        for (int i = 0; i < n; ++i) reversed |= ((c >> i) & 1) << (n - 1 - i);
+        put(reversed, n);
+    }
+};
+
+// An RGBA PNG of 8 or 16 bits whose pixels are all 0, built without ever holding them: the zlib stream is one
+// fixed-code block of a zero and copies of 258 bytes from one back, so hundreds of megabytes of pixels are a file
+// of a megabyte or two. `before` goes between the header and the pixels.
+QByteArray blankPng(quint32 width, quint32 height, int depth, const QByteArray& before = {}) {
+    const qint64 bytes = qint64(height) * (1 + qint64(width) * 4 * depth / 8); // each row has its filter byte
+    DeflateBits bits;
+    bits.put(1, 1);     // the last block,
+    bits.put(1, 2);     // with the fixed codes
+    bits.code(0x30, 8); // literal 0
+    qint64 left = bytes - 1;
+    for (; left >= 258; left -= 258) {
+        bits.code(0xC5, 8); // length 258
+        bits.code(0, 5);    // distance 1
+    }
+    for (; left > 0; --left) bits.code(0x30, 8);
+    bits.code(0, 7); // end of block
+    bits.put(0, 7);  // to the byte
+    const quint32 adler = (quint32(bytes % 65521) << 16) | 1;
+    const QByteArray zlib = QByteArray("\x78\x01", 2) + bits.out + be32(adler);
+    const QByteArray header = be32(width) + be32(height) + char(depth) + QByteArray("\6\0\0\0", 4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + before + pngChunk("IDAT", zlib) +
+           pngChunk("IEND", {});
+}
+
+// A run-length BMP of the given size whose stream ends at once: a few bytes that decode to the whole picture.
+QByteArray emptyRunLengthBmp(int width, int height) {
+    PaletteBmp p;
+    p.width = width;
+    p.height = height;
+    p.palette = {0xff000000};
+    return p.file(1, QByteArray("\0\1", 2));
+}
+
+// A skin whose base and slides are small, so that its picture is what counts.
+const QByteArray SmallParts =
+    "[General]\r\nTarvelVersion=1\r\n[Horizontal]\r\nImage=skin.png\r\nBaseRect=0, 0, 100, 100\r\n"
+    "SlideRect=0, 100, 200, 10\r\n";
+
+// The figure of a message such as "would take 251 MB of memory".
+double megabytesTold(const QString& reason) {
+    const qsizetype at = reason.indexOf(" MB of memory");
+    return at < 0 ? -1 : reason.left(at).section(' ', -1).toDouble();
+}
+
+} // namespace
+
+TEST(Skin, PicturesAreHeldToTheMemoryBudgetBeforeTheyAreDecoded) {
+    struct Case {
+        const char* what;
+        QByteArray picture;
+        QByteArray ini;
+        const char* told; // empty: the skin loads and its picture is read
+        double atLeast;   // the megabytes the message must tell at least
+    };
+    const QByteArray longText = pngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(1'500'000, 'x'));
+    const QByteArray wholePicture = "[General]\r\nTarvelVersion=1\r\n[Horizontal]\r\nImage=skin.png\r\n";
+    const QList<Case> cases = {
+        {"7900 x 7900 in a small file", blankPng(7900, 7900, 8), SmallParts, "would take", 7900.0 * 7900 * 4 / 1e6},
+        // Decoded at eight bytes a pixel, then made ARGB32 beside them.
+        {"5600 x 5600 at sixteen bits", blankPng(5600, 5600, 16), SmallParts, "would take", 5600.0 * 5600 * 12 / 1e6},
+        {"3000 x 3000 at sixteen bits", blankPng(3000, 3000, 16), SmallParts, "would take", 3000.0 * 3000 * 8 / 1e6},
+        {"a BMP header asking for 6000 x 6000", emptyRunLengthBmp(6000, 6000), SmallParts, "would take",
+         6000.0 * 6000 * 4 / 1e6},
+        {"a picture that fits, with layers that do not", blankPng(4000, 4000, 8), wholePicture,
+         "and the layers cut from it would take", 4000.0 * 4000 * 4 * 4 / 1e6},
+        {"3000 x 3000 fits", blankPng(3000, 3000, 8), SmallParts, "", 0},
+        {"1500 x 1500 at sixteen bits fits", blankPng(1500, 1500, 16), SmallParts, "", 0},
+        {"a long text before the pixels", blankPng(2000, 2000, 8, longText), SmallParts, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        QList<SkinProblem> problems;
+        const auto skin = Skin::load(writeSkin(s, "m", c.ini, "skin.png", c.picture), problems);
+        if (!*c.told) {
+            ASSERT_TRUE(skin);
+            EXPECT_TRUE(problems.isEmpty());
+            const auto image = skin->readImage();
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->size(), QSize(skin->imageWidth, skin->imageHeight));
+            continue;
+        }
+        EXPECT_FALSE(skin);
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_EQ(problems[0].kind, SkinProblem::Kind::LeftOut);
+        const QString& reason = problems[0].reason;
+        EXPECT_TRUE(reason.startsWith(QString("its image \"skin.png\" ") + c.told)) << reason.toStdString();
+        EXPECT_TRUE(reason.endsWith(" of memory once decoded, more than the 100 MB a skin may use") ||
+                    reason.endsWith(" of memory, more than the 100 MB a skin may use"))
+            << reason.toStdString();
+        EXPECT_GE(megabytesTold(reason), std::floor(c.atLeast)) << reason.toStdString();
+    }
+}
+
+TEST(Skin, APictureThatGrewSinceTheSkinWasLoadedIsNotDecoded) {
+    Scratch s;
+    QList<SkinProblem> problems;
+    auto skin = Skin::load(writeSkin(s, "g", SmallParts, "skin.png", blankPng(1000, 1000, 8)), problems);
+    ASSERT_TRUE(skin);
+    s.write("g/skin.png", blankPng(7900, 7900, 8));
+    EXPECT_FALSE(skin->readImage());
+}
+
+TEST(Skin, RectanglesThatCannotBeDrawnAreToldByTheirKeys) {
+    using K = SkinProblem::Kind;
+    struct Case {
+        const char* what;
+        QByteArray lines; // [Horizontal] lines, then any other sections
+        std::optional<K> kind;
+        const char* reason;
+    };
+    const QList<Case> cases = {
+        {"negative base", "BaseRect=-100, -100, -50, -50\r\n", K::LeftOut,
+         "its BaseRect has a negative size, so the base cannot be drawn"},
+        {"base past the picture", "BaseRect=400, 0, 10, 10\r\n", K::LeftOut,
+         "its BaseRect lies outside its 300 x 200 image, so the base cannot be drawn"},
+        {"slide left of the picture", "SlideRect=-50, 0, 40, 10\r\n", K::LeftOut,
+         "its SlideRect lies outside its 300 x 200 image, so the slides cannot be drawn"},
+        {"both", "BaseRect=0, 0, 10, -1\r\nSlideRect=0, 300, 10, 10\r\n", K::LeftOut,
+         "its BaseRect has a negative size, so the base cannot be drawn; its SlideRect lies outside its 300 x 200 "
+         "image, so the slides cannot be drawn"},
+        {"base wider than the picture, clamped", "BaseRect=10, 20, 5000, 30\r\n", std::nullopt, ""},
+        {"base partly left of the picture", "BaseRect=-5, 0, 10, 10\r\n", std::nullopt, ""},
+        {"empty look, as a skin may ask",
+         "CloseRect=0, 0, 10, 10\r\n[HorizontalControlsDown]\r\nCloseRect=5, 5, 0, 0\r\n", std::nullopt, ""},
+        {"negative button drawn from its layout", "CloseRect=0, 0, -5, 10\r\n", K::PartsLeftOut,
+         "its CloseRect has a negative size"},
+        {"layout off the picture, only a place",
+         "CloseRect=-50, -50, 20, 20\r\n[HorizontalControls]\r\nCloseRect=0, 0, 20, 20\r\n", std::nullopt, ""},
+        {"hover look past the picture",
+         "MenuRect=0, 0, 10, 10\r\n[HorizontalControlsOver]\r\nMenuRect=500, 0, 10, 10\r\n", K::PartsLeftOut,
+         "its MenuRect in [HorizontalControlsOver] lies outside its 300 x 200 image"},
+        {"button not placed", "[HorizontalControlsDown]\r\nCloseRect=0, 0, -1, -1\r\n", std::nullopt, ""},
+        {"read-out past the picture", "SizeRect=400, 10, 50, 20\r\n", K::PartsLeftOut,
+         "its SizeRect lies outside its 300 x 200 image"},
+        {"read-out left of the picture, still drawn", "SizeRect=-60, 10, 50, 20\r\n", std::nullopt, ""},
+        {"read-out and a look",
+         "SizeRect=10, 10, 50, -20\r\nInARect=0, 0, 10, 10, 1\r\n[HorizontalControls]\r\nInARect=-20, 0, 10, 10\r\n",
+         K::PartsLeftOut,
+         "its SizeRect has a negative size; its InARect in [HorizontalControls] lies outside its 300 x 200 image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        QList<SkinProblem> problems;
+        const auto skin = Skin::load(writeSkin(s, "r", Silent + c.lines), problems);
+        EXPECT_EQ(bool(skin), c.kind != K::LeftOut);
+        if (!c.kind) {
+            EXPECT_TRUE(problems.isEmpty()) << problems.value(0).reason.toStdString();
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_EQ(problems[0].kind, *c.kind);
+        EXPECT_EQ(problems[0].reason, c.reason);
+    }
+}
+
+TEST(SkinCatalog, ASkinWithPartsItCannotDrawIsUsedAndToldOnce) {
+    Scratch s;
+    const QString def = writeSkin(s, "default", Silent + "[General]\r\nName=Base\r\n");
+    const QString flawed = writeSkin(s, "skins/f", Silent + "CloseRect=0, 0, -5, 10\r\n[General]\r\nName=Flawed\r\n");
+    for (const QString& selected : {flawed, def}) {
+        SkinCatalog list(s.path("skins"), selected, def);
+        EXPECT_EQ(list.names(), (QStringList{"Base", "Flawed"}));
+        const QList<SkinProblem> problems = list.takeProblems();
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_EQ(problems[0].message(),
+                  "There is a problem with one of the skins.\r\n\r\nThe skin \"Flawed\" (folder " + s.path("skins/f") +
+                      ") is shown without what it cannot draw: its CloseRect has a negative "
+                      "size.");
+    }
+}
+
+namespace {
+
+// The read-out of a skin with the given FontSize showing `text`: its layer's pixels.
+QImage readoutWith(const QByteArray& fontSize, const QString& text) {
+    Scratch s;
+    QList<SkinProblem> problems;
+    auto skin = Skin::load(
+        writeSkin(s, "font",
+                  Silent + "SizeRect=0, 0, 160, 60\r\n[Main]\r\nFontSize=" + fontSize + "\r\nFontFace=DejaVu Sans\r\n"),
+        problems);
+    EXPECT_TRUE(skin && problems.isEmpty());
+    if (!skin) return {};
+    InstrumentScene scene;
+    EXPECT_TRUE(scene.build(*skin, *skin->readImage(), SceneSettings{}));
+    InstrumentState state;
+    state.readoutText = text;
+    scene.place(*skin, state);
+    return scene.readout() ? scene.readout()->bitmap().image() : QImage();
+}
+
+// The rows that hold any of the text's pixels (the background is clear).
+int inkRows(const QImage& img) {
+    int rows = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < img.width() && !ink; ++x) ink = qAlpha(img.pixel(x, y)) > 0;
+        rows += ink;
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(Skin, FontSizesOfZeroAndBelowShowTheReading) {
+    const QString reading = "123";
+    const QImage defaultSize = readoutWith("0", reading), twelve = readoutWith("12", reading);
+    EXPECT_GT(inkRows(defaultSize), 0);
+    EXPECT_EQ(defaultSize, twelve); // 0 is the default size
+    // A negative height is the characters' own, without the leading a cell height includes: taller digits, but no
+    // taller than asked. Qt's pixel size is that height; its digits are the reference.
+    struct Case {
+        int height;
+    } cases[] = {{10}, {20}, {40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        const QImage characters = readoutWith(QByteArray::number(-c.height), reading);
+        const QImage cell = readoutWith(QByteArray::number(c.height), reading);
+        QFont reference("DejaVu Sans");
+        reference.setPixelSize(c.height);
+        const int digits = QFontMetrics(reference).tightBoundingRect(reading).height();
+        EXPECT_NEAR(inkRows(characters), digits, 1);
+        EXPECT_GT(inkRows(characters), inkRows(cell));
+        EXPECT_LE(inkRows(characters), c.height);
+    }
 }
