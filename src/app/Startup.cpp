@@ -4,6 +4,7 @@
 #include "core/Options.h"
 #include "platform/AppPaths.h"
 #include "platform/ConfigStore.h"
+#include "platform/XcbSupport.h"
 #include "ui/AppController.h"
 #include "ui/InstrumentWindow.h"
 #include "ui/dialogs/SplashWindow.h"
@@ -11,11 +12,11 @@
 #include <QApplication>
 
 #include <QSocketNotifier>
+
 #include <optional>
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,22 +48,26 @@ void closeOnTermination(AppController* app) {
     sigaction(SIGHUP, &sa, nullptr);
 }
 
-// The terminal's questions, answered before any window: the usage or the version.
-std::optional<int> answerTerminal(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("Tarvel %s\n", AppVersion);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("Usage: tarvel [/m]\n"
-                        "Measures angles on the screen with an instrument that floats over every window.\n\n"
-                        "  /m         start quietly in the system tray (as at log-in)\n"
-                        "  --help     show this help and exit\n"
-                        "  --version  show the version and exit\n\n"
-                        "Right-click the instrument for its menu; F1 opens the full instructions.\n");
-            return 0;
-        }
+// Exit codes for the terminal, as command-line tools have them.
+constexpr int ExitNoDisplay = 1;
+constexpr int ExitUsage = 2;
+
+constexpr const char* Usage = "Usage: tarvel [/m]\n"
+                              "Measures angles on the screen with an instrument that floats over every window.\n\n"
+                              "  /m         start quietly in the system tray (as at log-in)\n"
+                              "  --help     show this help and exit\n"
+                              "  --version  show the version and exit\n\n"
+                              "Right-click the instrument for its menu; F1 opens the full instructions.\n";
+
+// The terminal's questions, answered before any window: the usage or the version, or what was not understood.
+std::optional<int> answerTerminal(const CommandLine& line) {
+    switch (line.request) {
+    case CommandLineRequest::Run: return std::nullopt;
+    case CommandLineRequest::Version: std::printf("Tarvel %s\n", AppVersion); return 0;
+    case CommandLineRequest::Help: std::printf("%s", Usage); return 0;
+    case CommandLineRequest::UnknownOption:
+        std::fprintf(stderr, "Tarvel: unknown option \"%s\"\n%s", qPrintable(line.unknownOption), Usage);
+        return ExitUsage;
     }
     return std::nullopt;
 }
@@ -75,8 +80,32 @@ bool hasStartupSwitch(const QStringList& arguments) {
     return false;
 }
 
+CommandLine parseCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    line.startHidden = hasStartupSwitch(arguments);
+    for (const QString& a : arguments) {
+        if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
+            line.request = CommandLineRequest::Help;
+        } else if (a == QStringLiteral("--version")) {
+            line.request = CommandLineRequest::Version;
+        } else if (a.startsWith(QLatin1Char('-'))) {
+            line.request = CommandLineRequest::UnknownOption;
+            line.unknownOption = a;
+        }
+        if (line.request != CommandLineRequest::Run) break;
+    }
+    return line;
+}
+
 int runTarvel(int argc, char** argv) {
-    if (const auto exitCode = answerTerminal(argc, argv)) return *exitCode;
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = parseCommandLine(args);
+    if (const auto exitCode = answerTerminal(line)) return *exitCode;
+    if (const auto problem = x11DisplayProblem(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"))) {
+        std::fprintf(stderr, "Tarvel needs an X11 display: %s\n", qPrintable(*problem));
+        return ExitNoDisplay;
+    }
 
     // One skin pixel is one screen pixel, whatever the desktop's scale factor.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -84,9 +113,7 @@ int runTarvel(int argc, char** argv) {
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
 
-    QStringList args;
-    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    const bool startSwitch = hasStartupSwitch(args);
+    const bool startSwitch = line.startHidden;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvel"));

@@ -31,3 +31,27 @@ xcb_window_t rootOf(xcb_connection_t* c) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
     return it.data ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
+
+namespace {
+
+// Qt tries the platforms QT_QPA_PLATFORM lists in turn ("xcb", "wayland;xcb", "xcb:option=value"); without
+// it, the X11 one.
+bool startsOnX11(const QByteArray& platformName) {
+    const QByteArray first = platformName.split(';').constFirst().split(':').constFirst().trimmed();
+    return first.isEmpty() || first == "xcb";
+}
+
+} // namespace
+
+std::optional<QString> x11DisplayProblem(const QByteArray& platformName, const QByteArray& display) {
+    if (!startsOnX11(platformName)) return std::nullopt;
+    if (display.isEmpty()) return QStringLiteral("DISPLAY is not set.");
+    // The same connection Qt's X11 platform would open.
+    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+    const int error = xcb_connection_has_error(c);
+    xcb_disconnect(c);
+    if (!error) return std::nullopt;
+    const QString name = QString::fromLocal8Bit(display);
+    if (error == XCB_CONN_CLOSED_PARSE_ERR) return QStringLiteral("DISPLAY \"%1\" names no display.").arg(name);
+    return QStringLiteral("the display \"%1\" named by DISPLAY could not be opened.").arg(name);
+}

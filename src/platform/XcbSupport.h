@@ -1,8 +1,18 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
 #include <xcb/xcb.h>
 
 class QWidget;
+
+// Why the X11 display cannot be used, said for the terminal; nothing when it can be, or when `platformName` (as
+// QT_QPA_PLATFORM gives it) asks for another of Qt's platforms first. `display` is DISPLAY's value. Asked before
+// Qt starts, which would abort with advice to reinstall.
+std::optional<QString> x11DisplayProblem(const QByteArray& platformName, const QByteArray& display);
 
 // The X connection Qt drives, or null when the program is not on X11 (offscreen tests).
 xcb_connection_t* xcbConnection();

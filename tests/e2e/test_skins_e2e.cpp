@@ -108,8 +108,10 @@ TEST(SkinsE2e, HostileSkinsAreRefusedAndTheDefaultSkinStandsInForTheSelectedOne)
           "folder.",
           "The selected skin \"Fifo\" (folder", "cannot be used: its image \"pipe.bmp\" is not a file.",
           "Tarvel shows its base skin instead.", "The skin \"Mono\" (folder",
-          "is left out: its image \"mono.bmp\" would take 277 MB of memory once decoded, more than the 100 MB a skin may use.",
-          "The skin \"Tiny\" (folder", "is left out: its image \"tiny.bmp\" and the layers cut from it would take 7686 MB of memory"})
+          "is left out: its image \"mono.bmp\" would take 277 MB of memory once decoded, more than the 100 MB a skin "
+          "may use.",
+          "The skin \"Tiny\" (folder",
+          "is left out: its image \"tiny.bmp\" and the layers cut from it would take 7686 MB of memory"})
         EXPECT_TRUE(errors.contains(QString::fromUtf8(told))) << told << "\n" << qPrintable(errors);
     EXPECT_TRUE(t.showsTheDefaultSkin());
     // The choice stays for the next start, when the skin may have been mended.

@@ -1,6 +1,9 @@
 #include "E2eRig.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -92,4 +95,64 @@ TEST(StartupE2e, ScaledDesktopsStillGetDevicePixels) {
     EXPECT_EQ(shot.pixel(200 + TestSkin::BaseSize - 3, 150 + 10), TestSkin::Base);
     EXPECT_EQ(shot.pixel(200 + TestSkin::BaseSize + 1, 150 + 10), X11Session::RootColor);
     EXPECT_EQ(shot.pixel(200 + 10, 150 + TestSkin::BaseSize + 1), X11Session::RootColor);
+}
+
+TEST(StartupE2e, TheTerminalIsToldWhatIsWrongAndNoWindowComes) {
+    X11Session x;
+    ASSERT_TRUE(x.ok());
+    // A display number no server has: no socket for it, and the sessions here take no TCP.
+    int unused = 4700;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused))) ++unused;
+    const QString noServer = QStringLiteral(":%1").arg(unused);
+    struct Case {
+        QStringList args;
+        QString display; // "-": the session's
+        int exitCode;
+        QStringList told;
+    };
+    const QList<Case> cases = {
+        {{}, "", 1, {"Tarvel needs an X11 display: DISPLAY is not set.\n"}},
+        {{"/m", "m"}, "", 1, {"Tarvel needs an X11 display: DISPLAY is not set.\n"}},
+        {{},
+         noServer,
+         1,
+         {QStringLiteral("Tarvel needs an X11 display: the display \"%1\" named by DISPLAY could not be opened.\n")
+              .arg(noServer)}},
+        {{"--bogus"}, "-", 2, {"Tarvel: unknown option \"--bogus\"\n", "Usage: tarvel [/m]\n", "--help"}},
+        {{"/m", "-x"}, "-", 2, {"Tarvel: unknown option \"-x\"\n", "Usage: tarvel [/m]\n"}},
+        // The usage wins over a missing display: it needs none.
+        {{"--bogus"}, "", 2, {"Usage: tarvel [/m]\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ') + " on DISPLAY=" + c.display));
+        TarvelApp app(x, "[Options]\r\nFirstTime=0\r\n", c.args);
+        if (c.display != "-") app.setEnv("DISPLAY", c.display);
+        ASSERT_TRUE(app.start());
+        ASSERT_TRUE(app.waitForExit(5000));
+        EXPECT_EQ(app.exitCode(), c.exitCode);
+        const QString told = app.errorOutput();
+        for (const QString& line : c.told) EXPECT_TRUE(told.contains(line)) << qPrintable(told);
+        EXPECT_FALSE(told.contains("Reinstalling")) << qPrintable(told);
+        EXPECT_EQ(app.readIni(), "[Options]\r\nFirstTime=0\r\n"); // nothing started, nothing written
+    }
+}
+
+TEST(StartupE2e, QuitEndsTheProgramPromptlyWithTheLastChangesSaved) {
+    // The window goes at once; a process that stays on long after it keeps a log-out or a script waiting.
+    constexpr int EndWithinMs = 1000;
+    RunningTarvel r;
+    ASSERT_TRUE(r.start({}));
+    r.move(QPoint(310, 290)); // the base, where a click changes nothing
+    r.x.run("xdotool", {"click", "1"});
+    QThread::msleep(150);
+    // Three steps right in a burst: the first is written at once, the others wait for the quit.
+    for (int i = 0; i < 3; ++i) r.x.run("xdotool", {"key", "--clearmodifiers", "Right"});
+    QElapsedTimer sinceQuit;
+    sinceQuit.start();
+    r.x.run("xdotool", {"key", "--clearmodifiers", "q"});
+    ASSERT_TRUE(r.app->waitForExit(10000));
+    const qint64 ms = sinceQuit.elapsed();
+    EXPECT_LE(ms, EndWithinMs) << "the program ended " << ms << " ms after Q";
+    EXPECT_EQ(r.app->exitCode(), 0);
+    EXPECT_EQ(optionValue(r.app->readIni(), "X"), "303");
 }

@@ -6,6 +6,7 @@
 #include "formats/Dib.h"
 #include "formats/IniDocument.h"
 #include "platform/CursorTable.h"
+#include "platform/XcbSupport.h"
 #include "skin/SkinProblem.h"
 #include "ui/AppController.h"
 #include "ui/InstrumentWindow.h"
@@ -304,4 +305,63 @@ TEST(Startup, ASettingsFileThatMakesNoSenseIsPutAsideAndTheFirstSettingsTakeItsP
     w.quit();
     EXPECT_EQ(IniDocument(app.ini).readInteger("Options", "FirstTime", -1), 0);
     EXPECT_EQ(app.read("Tarvel.ini.damaged"), noise);
+}
+
+TEST(Startup, CommandLineTakesTheSwitchAndItsHelpersAndRefusesUnknownOptions) {
+    using R = CommandLineRequest;
+    struct Case {
+        QStringList arguments;
+        R request;
+        bool startHidden;
+        QString unknown;
+    } cases[] = {
+        {{}, R::Run, false, {}},
+        {{"/m"}, R::Run, true, {}},
+        {{"/M"}, R::Run, true, {}},
+        {{"/m", "m"}, R::Run, true, {}}, // what the start entry passes
+        {{"m"}, R::Run, false, {}},
+        {{"file"}, R::Run, false, {}},
+        {{"--help"}, R::Help, false, {}},
+        {{"-h"}, R::Help, false, {}},
+        {{"--version"}, R::Version, false, {}},
+        {{"--bogus"}, R::UnknownOption, false, "--bogus"},
+        {{"-x"}, R::UnknownOption, false, "-x"},
+        {{"-"}, R::UnknownOption, false, "-"},
+        {{"-help"}, R::UnknownOption, false, "-help"},
+        {{"--HELP"}, R::UnknownOption, false, "--HELP"},
+        {{"-m"}, R::UnknownOption, false, "-m"},
+        {{"/m", "--bogus"}, R::UnknownOption, true, "--bogus"},
+        // The first that asks for something decides, as it comes.
+        {{"--help", "--bogus"}, R::Help, false, {}},
+        {{"--bogus", "--version"}, R::UnknownOption, false, "--bogus"},
+        {{"m", "--version", "--help"}, R::Version, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.request, c.request);
+        EXPECT_EQ(line.startHidden, c.startHidden);
+        EXPECT_EQ(line.unknownOption, c.unknown);
+    }
+}
+
+TEST(Startup, AMissingX11DisplayIsToldOnlyWhenQtWouldStartOnX11) {
+    struct Case {
+        QByteArray platform, display;
+        const char* problem; // empty: none
+    } cases[] = {
+        {"", "", "DISPLAY is not set."},
+        {"xcb", "", "DISPLAY is not set."},
+        {"xcb:nograb", "", "DISPLAY is not set."},
+        {"xcb;offscreen", "", "DISPLAY is not set."},
+        {"", "nodisplayhere", "DISPLAY \"nodisplayhere\" names no display."},
+        // Other platforms a developer asks for are left to Qt.
+        {"offscreen", "", ""},
+        {"minimal", "nodisplayhere", ""},
+        {"wayland;xcb", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.platform.toStdString() + " / " + c.display.toStdString());
+        EXPECT_EQ(x11DisplayProblem(c.platform, c.display).value_or(QString()), QString::fromUtf8(c.problem));
+    }
 }
