@@ -10,6 +10,7 @@
 #include "ui/dialogs/SplashWindow.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <QSocketNotifier>
 
@@ -17,12 +18,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+// The program whose settings go to the disk when the process ends without returning from the event loop.
+AppController* g_savingAtExit = nullptr;
 
 void onTerminate(int) {
     const char c = 1;
@@ -129,10 +133,24 @@ int runTarvel(int argc, char** argv) {
     controller.start();
     closeOnTermination(&controller);
 
+    const QString registry = AppPaths::registryFile();
+    if (const std::optional<QString> aside = AppPaths::setAsideIfDamaged(registry))
+        controller.tellLater(
+            QStringLiteral("Tarvel could not make sense of its record\n%1\n\nIt has put it aside as\n%2\n"
+                           "and starts a new one.")
+                .arg(QDir::toNativeSeparators(registry), QDir::toNativeSeparators(*aside)));
     ConfigStore store;
     if (store.openKey(QStringLiteral("\\Software\\Ostrabel\\Tarvel"), true))
         store.writeString(QStringLiteral("InstalPath"), QCoreApplication::applicationFilePath());
 
+    // Qt ends the process at once when the display goes (a log-out, the X server's end): what waits to be saved
+    // is saved on the way out.
+    g_savingAtExit = &controller;
+    std::atexit([] {
+        if (g_savingAtExit) g_savingAtExit->saveAtExit();
+    });
     controller.showWindow();
-    return app.exec();
+    const int code = app.exec();
+    g_savingAtExit = nullptr;
+    return code;
 }

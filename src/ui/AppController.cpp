@@ -176,10 +176,9 @@ void AppController::setAsideDamagedSettings() {
     if (!aside) return;
     QFile defaults(QStringLiteral(":/defaults/Tarvel.ini"));
     if (defaults.open(QIODevice::ReadOnly)) SafeFile::write(m_optionsFile, defaults.readAll());
-    m_untoldNotices.append(
-        QStringLiteral("Tarvel could not make sense of its settings file\n%1\n\nIt has put it aside as\n"
-                       "%2\nso that nothing in it is lost, and starts with its first settings.")
-            .arg(QDir::toNativeSeparators(m_optionsFile), QDir::toNativeSeparators(*aside)));
+    tellLater(QStringLiteral("Tarvel could not make sense of its settings file\n%1\n\nIt has put it aside as\n"
+                             "%2\nso that nothing in it is lost, and starts with its first settings.")
+                  .arg(QDir::toNativeSeparators(m_optionsFile), QDir::toNativeSeparators(*aside)));
 }
 
 void AppController::loadModels() {
@@ -329,6 +328,16 @@ void AppController::saveSoon() {
 void AppController::saveNow() {
     m_saver->flush();
     checkSaved(writeSettings());
+}
+
+void AppController::saveAtExit() {
+    m_quietSaves = true;
+    saveNow();
+}
+
+void AppController::tellLater(const QString& notice) {
+    qWarning("%s", qPrintable(QString(notice).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    m_untoldNotices.append(notice);
 }
 
 SaveResult AppController::writeSettings() {

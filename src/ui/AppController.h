@@ -112,6 +112,10 @@ public:
     void saveSoon();
     // Writes every change now, as the program ends.
     void saveNow();
+    // The same where nobody could answer a message: a failure goes to the standard error.
+    void saveAtExit();
+    // Tells the user `notice` in a box once the instrument is on screen.
+    void tellLater(const QString& notice);
 
 public slots:
     // Shows the window again after it was hidden to the tray.

@@ -224,6 +224,11 @@ bool X11Session::hasSelectionOwner(const QByteArray& selection) {
     return owned;
 }
 
+void X11Session::killServer() {
+    m_xvfb.kill();
+    m_xvfb.waitForFinished(3000);
+}
+
 X11Session::~X11Session() {
     for (auto it = m_extras.rbegin(); it != m_extras.rend(); ++it) endProcess(**it);
     endProcess(m_wm);

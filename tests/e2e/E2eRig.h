@@ -54,6 +54,8 @@ public:
     bool hasSelectionOwner(const QByteArray& selection);
     // A session bus for the programs started after it, as a desktop session has.
     bool startSessionBus();
+    // The X server dies, as at a log-out or a crash of the session.
+    void killServer();
 
 private:
     bool startDesktop(Desktop desktop);

@@ -194,3 +194,17 @@ TEST(ReliabilityE2e, AWindowManagerThatRaisesWindowsOverEverythingLeavesTheInstr
     wm.kill();
     wm.waitForFinished(2000);
 }
+
+TEST(ReliabilityE2e, TheDisplayEndingKeepsTheLastMoveInTarvelIni) {
+    RunningTarvel r;
+    ASSERT_TRUE(r.start({}));
+    r.move(QPoint(310, 290));
+    r.x.run("xdotool", {"click", "1"});
+    QThread::msleep(150);
+    // The first step is written at once; the later ones wait for a second to pass, and the display ends first.
+    for (int i = 0; i < 5; ++i) r.x.run("xdotool", {"key", "Right"});
+    QThread::msleep(150);
+    r.x.killServer();
+    ASSERT_TRUE(r.app->waitForExit(5000));
+    EXPECT_EQ(optionValue(r.app->readIni(), "X"), "305");
+}

@@ -4,6 +4,9 @@
 #include "platform/Autostart.h"
 #include "platform/ConfigStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -160,4 +163,36 @@ TEST(AppPaths, ReadOnlyInstallKeepsSettingsInTheUserFolderSeededOnce) {
     AppPaths::optionsFile(install.folder(), false);
     EXPECT_EQ(home.read("Tarvel/Tarvel.ini"), "[Options]\r\nX=5\r\n"); // never seeded over
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(AppPaths, AFileThatCannotBeASettingsFileGoesAsideAndNothingElseDoes) {
+    Scratch s;
+    const QByteArray noise("\x01\x00\xff[\x00garbage\x00\r\n", 14);
+    struct Case {
+        const char* what;
+        QByteArray bytes; // empty: no file
+        bool asideExpected;
+    } cases[] = {{"missing", {}, false},
+                 {"sound", "[Keys]\r\nsoftware\\ostrabel\\tarvel=1\r\n", false},
+                 {"empty", "\r\n", false},
+                 {"damaged", noise, true}};
+    for (const Case& c : cases) {
+        const QString file = s.path(QString("%1.ini").arg(c.what));
+        if (!c.bytes.isEmpty()) s.write(QString("%1.ini").arg(c.what), c.bytes);
+        const std::optional<QString> aside = AppPaths::setAsideIfDamaged(file);
+        EXPECT_EQ(aside.has_value(), c.asideExpected) << c.what;
+        if (!aside) continue;
+        EXPECT_EQ(*aside, file + ".damaged");
+        EXPECT_FALSE(QFileInfo::exists(file)) << c.what;
+        EXPECT_EQ(s.read(QString("%1.ini.damaged").arg(c.what)), c.bytes);
+    }
+    // A link stays in place and so does the file it names; what it held goes aside as a copy.
+    s.write("target.ini", noise);
+    QFile::link(s.path("target.ini"), s.path("link.ini"));
+    ASSERT_TRUE(AppPaths::setAsideIfDamaged(s.path("link.ini")));
+    EXPECT_TRUE(QFileInfo(s.path("link.ini")).isSymLink());
+    EXPECT_EQ(s.read("link.ini.damaged"), noise);
+    // Not a plain file: left alone.
+    QDir().mkpath(s.path("folder.ini"));
+    EXPECT_FALSE(AppPaths::setAsideIfDamaged(s.path("folder.ini")));
 }
