@@ -77,6 +77,12 @@ void InstrumentState::swapAngles() {
     needsFrame = true;
 }
 
+void InstrumentState::endValueEntry() {
+    if (!valueEntryActive) return;
+    valueEntryActive = false;
+    needsFrame = true;
+}
+
 void InstrumentState::changeLength(Slide slide, float delta) {
     length(slide) += delta;
     valueEntryActive = false;

@@ -50,6 +50,8 @@ struct InstrumentState {
     // The instrument back at its defaults near the middle of the primary screen.
     void centerOnScreen(int primaryWidth, int primaryHeight);
     void swapAngles();
+    // A value being typed is thrown away; the read-out shows the reading again.
+    void endValueEntry();
     // Lengthens the slide by `delta` (the next frame clamps it) and ends a value entry.
     void changeLength(Slide slide, float delta);
     // Sets angleB so that the measured angle becomes `value` modulo 360.

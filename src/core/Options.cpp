@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -67,7 +66,7 @@ Options::Options(const QString& fileName, const QString& defaultSkin) : m_fileNa
     locked = ini.readBool(s, QStringLiteral("LockInstrument"), false);
     lockShortcut = ini.readString(s, QStringLiteral("LockShortcut"), DefaultLockShortcut).trimmed();
     relatedAngles = ini.readBool(s, QStringLiteral("RelatedAngles"), true);
-    rememberFile(ini);
+    m_saved.remember(values(), ini);
 }
 
 Quality Options::quality() const {
@@ -88,27 +87,16 @@ SaveResult Options::save() {
 }
 
 void Options::writeChangesInto(IniDocument& file) const {
-    const IniDocument mine = values();
-    for (const QString& key : mine.keys(Section)) {
-        const std::optional<QString> v = mine.value(Section, key);
-        if (v != m_saved.value(key.toLower())) file.writeString(Section, key, *v);
-    }
+    m_saved.writeChanges(values(), file);
 }
 
 bool Options::hasChanges() const {
-    const IniDocument mine = values();
-    const QStringList keys = mine.keys(Section);
-    return std::any_of(keys.begin(), keys.end(),
-                       [&](const QString& key) { return mine.value(Section, key) != m_saved.value(key.toLower()); });
+    return m_saved.differ(values());
 }
 
 void Options::markSaved() {
-    rememberFile(values());
-}
-
-void Options::rememberFile(const IniDocument& file) {
     const IniDocument mine = values();
-    for (const QString& key : mine.keys(Section)) m_saved[key.toLower()] = file.value(Section, key);
+    m_saved.remember(mine, mine);
 }
 
 IniDocument Options::values() const {

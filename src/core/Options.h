@@ -1,12 +1,10 @@
 #pragma once
 
 #include "formats/SafeFile.h"
+#include "formats/SavedValues.h"
 
-#include <QHash>
 #include <QPoint>
 #include <QString>
-
-#include <optional>
 
 // How well the instrument is drawn, as the "Quality" key stores it (0 to 3).
 enum class Quality { Low, Normal, High, HighSmooth };
@@ -14,8 +12,6 @@ enum class Quality { Low, Normal, High, HighSmooth };
 // The user's options and the instrument's last position, angles and lengths: section "Options" of
 // Tarvel.ini. Each field says what its key means; the keys themselves never change. Note the two colour-bar
 // keys: "ColorBars" holds thin-or-thick, "ThinColorBars" whether bars are shown at all.
-class IniDocument;
-
 class Options {
 public:
     // `defaultSkin` is the skin used when "skinPath" is missing; empty means the default skin of the folder
@@ -88,9 +84,7 @@ public:
 private:
     // Every key with the value this program holds for it.
     IniDocument values() const;
-    void rememberFile(const IniDocument& file);
 
     QString m_fileName;
-    // Each key (lower case) as the file held it when read or last written; nothing for a key it lacked.
-    QHash<QString, std::optional<QString>> m_saved;
+    SavedValues m_saved;
 };

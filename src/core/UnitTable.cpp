@@ -36,7 +36,7 @@ UnitTable::UnitTable(const QString& fileName) : m_fileName(fileName) {
         u.decimals = ini.readInteger(sec, QStringLiteral("DecimalNum"), 2);
         m_units.append(u);
     }
-    rememberFile(ini);
+    m_saved.remember(values(), ini);
 }
 
 SaveResult UnitTable::save() {
@@ -65,34 +65,16 @@ IniDocument UnitTable::values() const {
 }
 
 void UnitTable::writeChangesInto(IniDocument& file) const {
-    const IniDocument mine = values();
-    for (const QString& sec : mine.sections())
-        for (const QString& key : mine.keys(sec)) {
-            const std::optional<QString> v = mine.value(sec, key);
-            if (v != m_saved.value(savedKey(sec, key))) file.writeString(sec, key, *v);
-        }
+    m_saved.writeChanges(values(), file);
 }
 
 bool UnitTable::hasChanges() const {
-    const IniDocument mine = values();
-    for (const QString& sec : mine.sections())
-        for (const QString& key : mine.keys(sec))
-            if (mine.value(sec, key) != m_saved.value(savedKey(sec, key))) return true;
-    return false;
+    return m_saved.differ(values());
 }
 
 void UnitTable::markSaved() {
-    rememberFile(values());
-}
-
-void UnitTable::rememberFile(const IniDocument& file) {
     const IniDocument mine = values();
-    for (const QString& sec : mine.sections())
-        for (const QString& key : mine.keys(sec)) m_saved[savedKey(sec, key)] = file.value(sec, key);
-}
-
-QString UnitTable::savedKey(const QString& section, const QString& key) {
-    return (section + QLatin1Char('/') + key).toLower();
+    m_saved.remember(mine, mine);
 }
 
 void UnitTable::selectUnit(int i) {

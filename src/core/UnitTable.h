@@ -1,14 +1,10 @@
 #pragma once
 
 #include "formats/SafeFile.h"
+#include "formats/SavedValues.h"
 
-#include <QHash>
 #include <QString>
 #include <QVector>
-
-#include <optional>
-
-class IniDocument;
 
 // One unit of the reading: `pixelNum` degrees are `unitNum` units, shown with `decimals` decimals.
 struct Unit {
@@ -67,13 +63,10 @@ private:
     bool isValid(int index) const { return index >= 0 && index < count(); }
     // Every key the table writes, with the value it holds.
     IniDocument values() const;
-    void rememberFile(const IniDocument& file);
-    static QString savedKey(const QString& section, const QString& key);
 
     QString m_fileName;
     QVector<Unit> m_units;
     int m_lockedCount = 0;
     int m_selected = 0;
-    // Each key ("section/key", lower case) as the file held it when read or last written.
-    QHash<QString, std::optional<QString>> m_saved;
+    SavedValues m_saved;
 };

@@ -64,8 +64,6 @@ std::pair<Key, QChar> keyOfQtKey(int key) {
     case Qt::Key_Escape: return {Key::Escape, {}};
     case Qt::Key_Comma: return {Key::Comma, {}};
     case Qt::Key_Period: return {Key::Period, {}};
-    case Qt::Key_Less: return {Key::Less, {}};
-    case Qt::Key_Greater: return {Key::Greater, {}};
     default: break;
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return {Key::Letter, QChar(char16_t(key))};
@@ -183,9 +181,7 @@ void KeyboardController::typeCharacter(QChar c) {
 }
 
 void KeyboardController::cancelEntry() {
-    if (!m_state.valueEntryActive) return;
-    m_state.valueEntryActive = false;
-    m_state.needsFrame = true;
+    m_state.endValueEntry();
 }
 
 void KeyboardController::keyUp(Qt::KeyboardModifiers modifiers) {

@@ -107,10 +107,7 @@ bool PointerController::isOccluded(ButtonId b, QPoint pos) const {
 void PointerController::press(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     if (button != Qt::LeftButton) return;
     // The user turned to the instrument itself: a half-typed value would only surprise later.
-    if (m_state.valueEntryActive) {
-        m_state.valueEntryActive = false;
-        m_state.needsFrame = true;
-    }
+    m_state.endValueEntry();
     m_held = true;
     m_laid = false;
     const bool modified = anyModifier(modifiers);

@@ -78,6 +78,18 @@ void setCardinal(xcb_connection_t* c, xcb_window_t w, const char* name, uint32_t
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, name), XCB_ATOM_CARDINAL, 32, 1, &value);
 }
 
+// Asks the X server to tell this program of `events` on the root window too, keeping what it listens for there
+// already (Qt, and the watchers below, each ask for their own).
+void listenOnRoot(xcb_connection_t* c, uint32_t events) {
+    const xcb_window_t root = rootOf(c);
+    uint32_t mask = events;
+    if (auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr)) {
+        mask |= a->your_event_mask;
+        free(a);
+    }
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+}
+
 // The root's child that holds `w`: the frame a window manager put around it, or `w` itself. Stacking goes by
 // the root's children. Nothing when the window is gone.
 xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t w) {
@@ -109,12 +121,7 @@ void stackBelow(xcb_connection_t* c, xcb_window_t own, xcb_window_t other) {
 class RootWatch : public QAbstractNativeEventFilter {
 public:
     RootWatch(xcb_connection_t* c, std::function<void()> changed) : m_root(rootOf(c)), m_changed(std::move(changed)) {
-        uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        if (auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_root), nullptr)) {
-            mask |= a->your_event_mask; // keep what Qt and the overlay listen for on the root
-            free(a);
-        }
-        xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
+        listenOnRoot(c, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, m_root), nullptr)) {
             m_size = QSize(g->width, g->height);
             free(g);
@@ -145,13 +152,9 @@ private:
 class TopKeeper : public QAbstractNativeEventFilter {
 public:
     TopKeeper(xcb_connection_t* c, QWidget* window, std::function<bool()> wanted)
-        : m_c(c), m_root(rootOf(c)), m_window(window), m_wanted(std::move(wanted)) {
-        uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        if (auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_root), nullptr)) {
-            mask |= a->your_event_mask;
-            free(a);
-        }
-        xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
+        : m_c(c), m_root(rootOf(c)), m_ownClient(clientOf(nativeWindow(window))), m_window(window),
+          m_wanted(std::move(wanted)) {
+        listenOnRoot(c, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
         m_check.setSingleShot(true);
         QObject::connect(&m_check, &QTimer::timeout, [this] { check(); });
     }
@@ -161,10 +164,19 @@ public:
         const auto* ev = static_cast<const xcb_generic_event_t*>(message);
         const uint8_t kind = ev->response_type & 0x7f;
         // Whatever a window manager restacks or maps among the root's children comes as one of these.
-        xcb_window_t parent = XCB_WINDOW_NONE;
-        if (kind == XCB_CONFIGURE_NOTIFY) parent = reinterpret_cast<const xcb_configure_notify_event_t*>(ev)->event;
-        if (kind == XCB_MAP_NOTIFY) parent = reinterpret_cast<const xcb_map_notify_event_t*>(ev)->event;
-        if (parent == m_root && !m_check.isActive() && QDateTime::currentMSecsSinceEpoch() >= m_pausedUntil)
+        xcb_window_t parent = XCB_WINDOW_NONE, changed = XCB_WINDOW_NONE;
+        if (kind == XCB_CONFIGURE_NOTIFY) {
+            const auto* cn = reinterpret_cast<const xcb_configure_notify_event_t*>(ev);
+            parent = cn->event;
+            changed = cn->window;
+        } else if (kind == XCB_MAP_NOTIFY) {
+            const auto* mn = reinterpret_cast<const xcb_map_notify_event_t*>(ev);
+            parent = mn->event;
+            changed = mn->window;
+        }
+        // The program's own windows (the loupe moving along a drag, menus, the overlay itself) never cover it.
+        if (parent != m_root || clientOf(changed) == m_ownClient) return false;
+        if (!m_check.isActive() && QDateTime::currentMSecsSinceEpoch() >= m_pausedUntil)
             m_check.start(0); // once the burst of notices is read
         return false;
     }
@@ -183,11 +195,16 @@ private:
         // The topmost window above the overlay that the window manager handles or draws itself (frames,
         // decorations, backgrounds, which may bypass it as the overlay does), if any.
         const quint32 wm = windowManagerClient();
+        // All the questions go out before the first answer is waited for.
+        std::vector<xcb_get_window_attributes_cookie_t> cookies;
+        for (int i = n - 1; i > at; --i) cookies.push_back(xcb_get_window_attributes(m_c, children[i]));
         xcb_window_t cover = XCB_WINDOW_NONE;
-        for (int i = n - 1; i > at && cover == XCB_WINDOW_NONE; --i) {
-            auto* a = xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, children[i]), nullptr);
-            if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && (!a->override_redirect || clientOf(children[i]) == wm))
-                cover = children[i];
+        for (size_t k = 0; k < cookies.size(); ++k) {
+            auto* a = xcb_get_window_attributes_reply(m_c, cookies[k], nullptr);
+            const xcb_window_t w = children[n - 1 - int(k)];
+            if (cover == XCB_WINDOW_NONE && a && a->map_state == XCB_MAP_STATE_VIEWABLE &&
+                (!a->override_redirect || clientOf(w) == wm))
+                cover = w;
             free(a);
         }
         free(t);
@@ -231,6 +248,7 @@ private:
     static constexpr int FightMs = 300, MaxFights = 5, PauseMs = 10000;
     xcb_connection_t* m_c;
     xcb_window_t m_root;
+    quint32 m_ownClient;
     QPointer<QWidget> m_window;
     std::function<bool()> m_wanted;
     QTimer m_check;
@@ -245,13 +263,7 @@ class OverlayRequests : public QAbstractNativeEventFilter {
 public:
     explicit OverlayRequests(xcb_connection_t* c)
         : m_closeAtom(atom(c, "_NET_CLOSE_WINDOW")), m_activeAtom(atom(c, "_NET_ACTIVE_WINDOW")) {
-        const xcb_window_t root = rootOf(c);
-        uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        if (auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr)) {
-            mask |= a->your_event_mask; // keep what Qt listens for on the root
-            free(a);
-        }
-        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        listenOnRoot(c, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     }
 
     void watch(QWidget* window) {

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QRegion>
 
 #include <utility>
 
@@ -299,8 +300,7 @@ void AppController::hideToTray() {
 void AppController::onCloseRequested() {
     m_loupe->hide();
     if (m_closeAction == CloseAction::Quit) {
-        m_saver->flush();
-        checkSaved(writeSettings());
+        saveNow();
         m_window->hide();
         emit quitting();
         QCoreApplication::quit();
@@ -326,8 +326,7 @@ void AppController::saveSoon() {
 }
 
 void AppController::saveNow() {
-    m_saver->flush();
-    checkSaved(writeSettings());
+    m_saver->saveNow();
 }
 
 void AppController::saveAtExit() {
@@ -410,11 +409,16 @@ void AppController::centerOnScreen() {
     m_state.baseY += corner.y();
 }
 
-void AppController::followScreens() {
-    // The window takes the new desktop at once; the next frame brings back an instrument no monitor shows.
+void AppController::followDesktop() {
     m_desktop = platform().virtualDesktop();
     m_window->followDesktop(m_desktop);
     m_repeat.setPlacement(m_window->placement());
+    m_scene.compositor().setSize(m_desktop.size());
+}
+
+void AppController::followScreens() {
+    // The window takes the new desktop at once; the next frame brings back an instrument no monitor shows.
+    followDesktop();
     if (m_options) m_state.maxSlideLength = maxSlideLength(m_options->maxLength, m_desktop.width(), m_desktop.height());
     m_state.needsFrame = true;
 }
@@ -422,14 +426,15 @@ void AppController::followScreens() {
 bool AppController::showsOnAMonitor() const {
     const QList<QRect> monitors = platform().monitors();
     if (monitors.isEmpty()) return true;
+    // The monitors in desktop coordinates, as the outline is.
+    QRegion shown;
+    for (const QRect& m : monitors) shown += QRect(m_window->placement().fromScreen(m.topLeft()), m.size());
     const Region& outline = m_renderer.outline();
-    const QRect bounds = m_window->placement().toScreen(outline.boundingRect());
-    for (const QRect& m : monitors)
-        if (m.contains(bounds)) return true;
-    for (const QRect& r : outline.rects())
-        for (const QRect& m : monitors)
-            if (m.intersects(m_window->placement().toScreen(r))) return true;
-    return false;
+    // Where the monitors cover all of the outline's box (one monitor, or monitors without gaps), it shows.
+    if (QRegion(outline.boundingRect()).subtracted(shown).isEmpty()) return true;
+    bool on = false;
+    outline.forEachRect([&](int l, int t, int r, int b) { on = on || shown.intersects(QRect(l, t, r - l, b - t)); });
+    return on;
 }
 
 SceneSettings AppController::sceneSettings() const {
@@ -519,10 +524,7 @@ void AppController::onIdle() {
 }
 
 void AppController::renderFrame() {
-    m_desktop = platform().virtualDesktop();
-    m_window->followDesktop(m_desktop);
-    m_repeat.setPlacement(m_window->placement());
-    m_scene.compositor().setSize(m_desktop.size());
+    followDesktop();
 
     m_state.clampLengths();
     const Qt::KeyboardModifiers held =

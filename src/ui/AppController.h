@@ -159,6 +159,8 @@ private:
     bool showsOnAMonitor() const;
     // Monitors came, went or changed.
     void followScreens();
+    // The window, the repeat's pointer and the compositor over the virtual desktop as it stands now.
+    void followDesktop();
     void showReading();
     void composePicture(bool veiled);
     // The tiles of the desktop behind the pieces of `picture`, and the backdrop with them seen.

@@ -6,7 +6,7 @@
 
 SettingsSaver::SettingsSaver(Write write, Told told) : m_write(std::move(write)), m_told(std::move(told)) {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &SettingsSaver::writeNow);
+    connect(&m_timer, &QTimer::timeout, this, &SettingsSaver::saveNow);
 }
 
 void SettingsSaver::saveSoon() {
@@ -15,16 +15,16 @@ void SettingsSaver::saveSoon() {
     // The clock wraps at 32 bits; the difference does not.
     const quint32 since = m_lastWrite ? platform().milliseconds() - *m_lastWrite : quint32(MinIntervalMs);
     if (since >= quint32(MinIntervalMs))
-        writeNow();
+        saveNow();
     else
         m_timer.start(MinIntervalMs - int(since));
 }
 
 void SettingsSaver::flush() {
-    if (m_pending) writeNow();
+    if (m_pending) saveNow();
 }
 
-void SettingsSaver::writeNow() {
+void SettingsSaver::saveNow() {
     m_timer.stop();
     m_pending = false;
     m_lastWrite = platform().milliseconds();

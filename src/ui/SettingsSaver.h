@@ -21,15 +21,16 @@ public:
 
     // Something changed: written now, or when a second has passed since the last write.
     void saveSoon();
-    // Writes what waits, now (the program is about to end); nothing when nothing does.
+    // Writes what waits, now; nothing when nothing does.
     void flush();
+    // Writes now, whatever was asked before (the program is about to end): the write itself skips a file
+    // that nothing changed.
+    void saveNow();
     bool isPending() const { return m_pending; }
 
     static constexpr int MinIntervalMs = 1000;
 
 private:
-    void writeNow();
-
     Write m_write;
     Told m_told;
     QTimer m_timer;

@@ -239,8 +239,9 @@ TEST(Startup, ABrokenSkinIsToldOnceAndTheDefaultSkinStandsInOrTheProgramEnds) {
         w.onIdle();
         QCoreApplication::processEvents();
         ASSERT_EQ(fake->messages.size(), c.problems ? 1 : 0) << fake->messages.join("\n|").toStdString();
-        if (c.problems > 1)
+        if (c.problems > 1) {
             EXPECT_TRUE(fake->messages[0].startsWith(QString("There are problems with %1 skins.").arg(c.problems)));
+        }
         EXPECT_EQ(fake->quitRequests > 0, c.shown.isEmpty());
         EXPECT_EQ(w.scene().hasLayers(), !c.shown.isEmpty());
         if (!c.shown.isEmpty()) {
