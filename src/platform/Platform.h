@@ -20,7 +20,8 @@ enum class MessageIcon { None, Information, Warning, Error };
 // What becomes of the parts of a window that a new shape uncovers.
 enum class Uncovered {
     Exposed,     // the window is told, and paints them in a paint event
-    PaintedNext, // the caller paints them at once, so telling the window would only paint them twice
+    PaintedNext, // the caller puts the new frame at once, so telling the window would only paint them twice; the
+                 // shape then waits with those puts until flush(), so the outline never reaches the screen alone
 };
 
 // Everything the program asks of the desktop goes through here, so that the logic can run

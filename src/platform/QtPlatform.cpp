@@ -302,6 +302,26 @@ private:
 
 } // namespace
 
+// A frame's new shape and the puts that fill it. They go to the server together, once every picture is in
+// shared memory: sent as they come, the shape would wait on screen, showing the desktop where the new outline
+// lies, while the pictures are still being copied, and another program reading the screen (or a monitor's
+// refresh) could catch it so.
+struct QtPlatform::FrameBatch {
+    xcb_window_t window = XCB_WINDOW_NONE; // none: no shape held
+    std::vector<xcb_rectangle_t> kept, full;
+    bool quiet = false;
+    uint32_t eventMask = 0;
+    struct Put {
+        xcb_window_t window;
+        xcb_gcontext_t gc;
+        uint16_t width, rows;
+        int16_t x, y;
+        uint8_t depth;
+        uint32_t offset;
+    };
+    std::vector<Put> puts;
+};
+
 QtPlatform::QtPlatform() = default;
 QtPlatform::~QtPlatform() = default;
 
@@ -665,32 +685,59 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     }
     // The shape goes straight to the window, so Qt keeps painting through one rectangle. The input shape
     // follows the bounding shape, so clicks outside the instrument reach the windows below.
-    const auto send = [&](const Region& part) {
-        std::vector<xcb_rectangle_t> xr;
+    const auto rectangles = [](const Region& part, std::vector<xcb_rectangle_t>& xr) {
+        xr.clear();
         xr.reserve(size_t(part.rectCount()));
         part.forEachRect([&xr](int left, int top, int right, int bottom) {
             xr.push_back(xcb_rectangle_t{int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)});
         });
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, xcb_window_t(id),
-                             0, 0, uint32_t(xr.size()), xr.data());
     };
-    // The X server reports many uncovered rectangles as their bounding rectangle, which for a slide turning
-    // across the desktop is most of it: the window would put all its pictures again.
-    const bool quiet = uncovered == Uncovered::PaintedNext && (st.eventMask & XCB_EVENT_MASK_EXPOSURE);
-    if (quiet) {
-        const uint32_t mask = st.eventMask & ~uint32_t(XCB_EVENT_MASK_EXPOSURE);
-        xcb_change_window_attributes(c, xcb_window_t(id), XCB_CW_EVENT_MASK, &mask);
-    }
+    sendBatch();
+    if (!m_batch) m_batch = std::make_unique<FrameBatch>();
+    FrameBatch& b = *m_batch;
+    b.window = xcb_window_t(id);
     // Going through what both outlines share costs the X server far less: it fills the desktop the old outline
     // uncovers rectangle by rectangle, each against every rectangle of the desktop left visible, and with only
     // the shared part shown that list is short. What stays on screen never leaves it; what is new comes after.
+    b.kept.clear();
     if (!before.isEmpty() && !region.isEmpty()) {
         const Region kept = before.intersected(region);
-        if (kept != before && kept != region) send(kept);
+        if (kept != before && kept != region) rectangles(kept, b.kept);
     }
-    send(region);
-    if (quiet) xcb_change_window_attributes(c, xcb_window_t(id), XCB_CW_EVENT_MASK, &st.eventMask);
-    xcb_flush(c);
+    rectangles(region, b.full);
+    // The X server reports many uncovered rectangles as their bounding rectangle, which for a slide turning
+    // across the desktop is most of it: the window would put all its pictures again.
+    b.quiet = uncovered == Uncovered::PaintedNext && (st.eventMask & XCB_EVENT_MASK_EXPOSURE);
+    b.eventMask = st.eventMask;
+    if (uncovered == Uncovered::Exposed) flush();
+}
+
+void QtPlatform::sendBatch() {
+    xcb_connection_t* c = xcbConnection();
+    if (!c || !m_batch) return;
+    FrameBatch& b = *m_batch;
+    // Held, the server takes no other client's request between the shape and its pictures, whenever the
+    // requests reach it: a program reading the screen never sees one without the other.
+    const bool whole = b.window != XCB_WINDOW_NONE && !b.puts.empty();
+    if (whole) xcb_grab_server(c);
+    if (b.window != XCB_WINDOW_NONE) {
+        if (b.quiet) {
+            const uint32_t mask = b.eventMask & ~uint32_t(XCB_EVENT_MASK_EXPOSURE);
+            xcb_change_window_attributes(c, b.window, XCB_CW_EVENT_MASK, &mask);
+        }
+        for (const auto* rects : {&b.kept, &b.full})
+            if (rects == &b.full || !rects->empty())
+                xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, b.window,
+                                     0, 0, uint32_t(rects->size()), rects->data());
+        if (b.quiet) xcb_change_window_attributes(c, b.window, XCB_CW_EVENT_MASK, &b.eventMask);
+        b.window = XCB_WINDOW_NONE;
+    }
+    for (const FrameBatch::Put& p : b.puts)
+        xcb_shm_put_image(c, p.window, p.gc, p.width, p.rows, 0, 0, p.width, p.rows, p.x, p.y, p.depth,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_shared->segment(), p.offset);
+    b.puts.clear();
+    if (m_shared) m_shared->release();
+    if (whole) xcb_ungrab_server(c);
 }
 
 void QtPlatform::setClickThrough(QWidget* window, bool through) {
@@ -744,16 +791,34 @@ void QtPlatform::putImage(QWidget* window, const QImage& image, const QRect& sou
         const int rowsPerPut = int(std::min<size_t>(size_t(src.height()), m_shared->capacity() / rowBytes));
         for (int y = src.top(); y <= src.bottom(); y += rowsPerPut) {
             const int rows = std::min(rowsPerPut, src.bottom() + 1 - y);
+            const bool held = m_batch && m_batch->window != XCB_WINDOW_NONE;
+            if (held) m_shared->hold();
             uint32_t offset = 0;
             uint8_t* to = m_shared->take(size_t(rows) * rowBytes, &offset);
+            if (!to) {
+                // A frame larger than the ring: what it holds goes first, whole or not.
+                sendBatch();
+                to = m_shared->take(size_t(rows) * rowBytes, &offset);
+            }
             for (int k = 0; k < rows; ++k)
                 std::memcpy(to + size_t(k) * rowBytes, image.constScanLine(y + k) + src.left() * 4, rowBytes);
-            xcb_shm_put_image(c, w, gc, uint16_t(src.width()), uint16_t(rows), 0, 0, uint16_t(src.width()),
-                              uint16_t(rows), int16_t(windowPos.x()), int16_t(windowPos.y() + (y - src.top())), depth,
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_shared->segment(), offset);
+            const FrameBatch::Put put{w,
+                                      gc,
+                                      uint16_t(src.width()),
+                                      uint16_t(rows),
+                                      int16_t(windowPos.x()),
+                                      int16_t(windowPos.y() + (y - src.top())),
+                                      depth,
+                                      offset};
+            if (held && m_batch->window != XCB_WINDOW_NONE)
+                m_batch->puts.push_back(put);
+            else
+                xcb_shm_put_image(c, put.window, put.gc, put.width, put.rows, 0, 0, put.width, put.rows, put.x, put.y,
+                                  put.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_shared->segment(), put.offset);
         }
         return;
     }
+    sendBatch();
     // Requests have a size limit (in 4-byte units); a tall part goes in several.
     const size_t maxWords = xcb_get_maximum_request_length(c);
     const int rowsPerRequest = std::max<int>(1, int((maxWords - 8) / size_t(src.width())));
@@ -776,5 +841,6 @@ void QtPlatform::putImage(QWidget* window, const QImage& image, const QRect& sou
 }
 
 void QtPlatform::flush() {
+    sendBatch();
     if (xcb_connection_t* c = xcbConnection()) xcb_flush(c);
 }

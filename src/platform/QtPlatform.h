@@ -76,6 +76,10 @@ private:
     QHash<quintptr, Context> m_contexts;
     std::vector<quint32> m_rows;
     std::unique_ptr<SharedPixels> m_shared; // made at the first put
+    // A frame's shape and the puts after it, held until flush().
+    struct FrameBatch;
+    std::unique_ptr<FrameBatch> m_batch;
+    void sendBatch();
     std::unique_ptr<QAbstractNativeEventFilter> m_overlayRequests;
     std::unique_ptr<GlobalShortcut> m_shortcut;
     // The root window's area, once screens are watched; empty before.

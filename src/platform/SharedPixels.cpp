@@ -43,6 +43,7 @@ SharedPixels::SharedPixels(xcb_connection_t* c, size_t bytes) : m_connection(c) 
     }
     m_data = static_cast<uint8_t*>(data);
     m_bytes = bytes;
+    m_room = RingRoom(bytes);
 }
 
 SharedPixels::~SharedPixels() {
@@ -51,14 +52,11 @@ SharedPixels::~SharedPixels() {
 }
 
 uint8_t* SharedPixels::take(size_t bytes, uint32_t* offset) {
-    bytes = (bytes + 63) & ~size_t(63); // each put starts on a cache line
-    if (!m_data || bytes > m_bytes) return nullptr;
-    if (m_used + bytes > m_bytes) {
-        // A round trip: the server has carried out every put before it, so the whole ring is free again.
-        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-        m_used = 0;
-    }
-    *offset = uint32_t(m_used);
-    m_used += bytes;
-    return m_data + *offset;
+    if (!m_data) return nullptr;
+    // A round trip: the server has carried out every put sent before it.
+    const size_t at = m_room.take(
+        bytes, [this] { free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); });
+    if (at == RingRoom::None) return nullptr;
+    *offset = uint32_t(at);
+    return m_data + at;
 }

@@ -161,6 +161,30 @@ QList<QRect> X11Client::shapeOnRoot(xcb_window_t w) {
     return out;
 }
 
+QList<QRect> X11Client::heldShot(xcb_window_t w, const QRect& area, QImage* pixels) {
+    xcb_grab_server(m_c);
+    const QList<QRect> shape = shapeOnRoot(w);
+    Reply<xcb_get_image_reply_t> r(
+        xcb_get_image_reply(m_c,
+                            xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(area.x()), int16_t(area.y()),
+                                          uint16_t(area.width()), uint16_t(area.height()), ~0u),
+                            nullptr));
+    xcb_ungrab_server(m_c);
+    xcb_flush(m_c);
+    *pixels = QImage();
+    if (r && r->depth >= 24 && xcb_get_image_data_length(r.get()) >= area.width() * area.height() * 4) {
+        QImage image(area.size(), QImage::Format_ARGB32);
+        const auto* from = reinterpret_cast<const quint32*>(xcb_get_image_data(r.get()));
+        for (int y = 0; y < area.height(); ++y) {
+            auto* to = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < area.width(); ++x)
+                to[x] = from[size_t(y) * size_t(area.width()) + size_t(x)] | 0xff000000u;
+        }
+        *pixels = image;
+    }
+    return shape;
+}
+
 void X11Client::requestClose(xcb_window_t w) {
     // What wmctrl -c sends: the window manager closes the window as its close button would.
     xcb_client_message_event_t ev{};

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -43,6 +44,9 @@ public:
     xcb_window_t focus();
     // The window's bounding shape on the root window, one rectangle per run; empty when it shows nothing.
     QList<QRect> shapeOnRoot(xcb_window_t w);
+    // With the server held, so that no client draws in between: the window's bounding shape on the root
+    // (as shapeOnRoot()) and what the screen shows in `area`, opaque ARGB32.
+    QList<QRect> heldShot(xcb_window_t w, const QRect& area, QImage* pixels);
     // Asks the window manager to close the window, as its close command does.
     void requestClose(xcb_window_t w);
 

@@ -1,5 +1,8 @@
 #include "E2eRig.h"
+#include "FakeInput.h"
+#include "X11Client.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -159,5 +162,77 @@ TEST(RenderE2e, WithoutStayOnTopAnotherWindowCoversTheInstrument) {
         EXPECT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(onBase) == TestSkin::Base; })) << onTop;
         other.kill();
         other.waitForFinished();
+    }
+}
+
+namespace {
+
+// Pixels inside the window's outline that show the bare desktop: a frame whose outline reached the screen
+// before its picture.
+int desktopInsideOutline(const QList<QRect>& shape, const QImage& pixels, const QRect& area) {
+    int n = 0;
+    for (const QRect& r : shape) {
+        const QRect part = r.intersected(area);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y - area.top()));
+            for (int x = part.left(); x <= part.right(); ++x)
+                if (row[x - area.left()] == X11Session::RootColor) ++n;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(RenderE2e, EveryDragStepReachesTheScreenWhole) {
+    // Slide A dragged round the pivot, the screen read over and over while each step goes out, with the server
+    // held for each reading so that the outline and the pixels read belong together.
+    struct Case {
+        QString screen;
+        int length;
+    } cases[] = {{"1920x1080", 1400}, {"7680x4320", 7000}};
+    for (const Case& c : cases) {
+        RunningTarvel r(c.screen);
+        ASSERT_TRUE(r.start("Quality=1\r\nMeasurementA=" + QByteArray::number(c.length) + "\r\n"))
+            << qPrintable(c.screen);
+        X11Client x11(r.x.display());
+        FakeInput input(x11);
+        const xcb_window_t win = r.win.toUInt(nullptr, 0);
+        const QPoint pivot(RunningTarvel::PivotX, RunningTarvel::PivotY);
+        // The outer part of what slide A sweeps from 0 to 8 degrees, small enough to read many times a step.
+        const int reach = std::min(c.length, 1200);
+        const QRect area = QRect(pivot.x() + c.length - reach, pivot.y() - 20, reach + 40, int(c.length * 0.15) + 40)
+                               .intersected(QRect(QPoint(0, 0), x11.screenSize()));
+        input.moveTo(pivot + QPoint(c.length, 0));
+        input.flush();
+        QThread::msleep(100);
+        input.button(1, true);
+        input.flush();
+        int shots = 0, partial = 0, worst = 0;
+        QImage pixels;
+        for (int step = 1; step <= 16; ++step) {
+            const double a = step * 0.5 * M_PI / 180;
+            input.moveTo(pivot +
+                         QPoint(int(std::lround(c.length * std::cos(a))), int(std::lround(c.length * std::sin(a)))));
+            input.flush();
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 60) {
+                const QList<QRect> shape = x11.heldShot(win, area, &pixels);
+                ASSERT_FALSE(pixels.isNull());
+                ++shots;
+                const int n = desktopInsideOutline(shape, pixels, area);
+                if (n > 0) ++partial;
+                worst = std::max(worst, n);
+            }
+        }
+        input.button(1, false);
+        input.flush();
+        EXPECT_EQ(partial, 0) << qPrintable(c.screen) << ": " << partial << " of " << shots
+                              << " readings showed the desktop inside the outline, at most " << worst << " pixels";
+        // The drag went through: slide A turned by about 8 degrees, so 82 from it to slide B.
+        EXPECT_TRUE(waitUntil([&] { return std::abs(r.title().section(' ', 1, 1).toDouble() - 82) < 0.2; }, 3000))
+            << qPrintable(c.screen) << ": " << qPrintable(r.title());
+        EXPECT_GT(shots, 16) << qPrintable(c.screen);
     }
 }
