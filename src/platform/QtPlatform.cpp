@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -176,13 +177,17 @@ public:
         }
         // The program's own windows (the loupe moving along a drag, menus, the overlay itself) never cover it.
         if (parent != m_root || clientOf(changed) == m_ownClient) return false;
-        if (!m_check.isActive() && QDateTime::currentMSecsSinceEpoch() >= m_pausedUntil)
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (!m_check.isActive() && now >= m_pausedUntil) {
+            m_noticeAt = now;
             m_check.start(0); // once the burst of notices is read
+        }
         return false;
     }
 
 private:
     void check() {
+        const bool deferred = std::exchange(m_deferred, false);
         if (!m_window || !m_window->isVisible() || !m_wanted()) return;
         const xcb_window_t own = nativeWindow(m_window);
         xcb_query_tree_reply_t* t = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, m_root), nullptr);
@@ -208,7 +213,7 @@ private:
             free(a);
         }
         free(t);
-        if (cover != XCB_WINDOW_NONE) raiseAbove(cover);
+        if (cover != XCB_WINDOW_NONE) raiseAbove(cover, deferred);
     }
 
     // Which connection made a window: the bits of its id above those each connection numbers its own with.
@@ -227,16 +232,21 @@ private:
     }
 
     // Just above it: menus, tooltips and the loupe that bypass the window manager stay over the overlay.
-    void raiseAbove(xcb_window_t cover) {
-        // Covered again at once, time after time: another program wants the top as much. It keeps it for a while,
-        // then the overlay looks again.
+    void raiseAbove(xcb_window_t cover, bool deferred) {
+        // Covered again right after a raise: another program wants the top as well. Window managers do so a
+        // number of times while they settle a change (herbstluftwm a dozen times for a fullscreen window); one
+        // that goes on is answered ever more slowly, up to once in a while, rather than in a busy loop.
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        m_fights = now - m_lastRaise < FightMs ? m_fights + 1 : 0;
-        if (m_fights >= MaxFights) {
-            m_fights = 0;
-            m_pausedUntil = now + PauseMs;
-            m_check.start(PauseMs);
-            return;
+        if (!deferred) {
+            m_fights = m_noticeAt - m_lastRaise < FightMs ? m_fights + 1 : 0;
+            if (m_fights > FreeRaises) {
+                const qint64 wait =
+                    std::min<qint64>(qint64(FirstWaitMs) << std::min(m_fights - FreeRaises - 1, 16), LongestWaitMs);
+                m_deferred = true;
+                m_pausedUntil = now + wait;
+                m_check.start(int(wait));
+                return;
+            }
         }
         m_lastRaise = now;
         const uint32_t values[] = {cover, XCB_STACK_MODE_ABOVE};
@@ -245,15 +255,16 @@ private:
         xcb_flush(m_c);
     }
 
-    static constexpr int FightMs = 300, MaxFights = 5, PauseMs = 10000;
+    static constexpr int FightMs = 300, FreeRaises = 20, FirstWaitMs = 25, LongestWaitMs = 10000;
     xcb_connection_t* m_c;
     xcb_window_t m_root;
     quint32 m_ownClient;
     QPointer<QWidget> m_window;
     std::function<bool()> m_wanted;
     QTimer m_check;
-    qint64 m_lastRaise = 0, m_pausedUntil = 0;
+    qint64 m_lastRaise = 0, m_pausedUntil = 0, m_noticeAt = 0;
     int m_fights = 0;
+    bool m_deferred = false; // the check due answers a cover already counted
 };
 
 // Window managers handle the desktop's requests to close or activate the windows they manage; nobody manages

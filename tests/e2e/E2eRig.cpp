@@ -224,6 +224,11 @@ bool X11Session::hasSelectionOwner(const QByteArray& selection) {
     return owned;
 }
 
+void X11Session::stopWindowManager() {
+    m_wm.kill();
+    m_wm.waitForFinished(5000);
+}
+
 void X11Session::killServer() {
     m_xvfb.kill();
     m_xvfb.waitForFinished(3000);

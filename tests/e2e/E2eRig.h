@@ -56,6 +56,8 @@ public:
     bool startSessionBus();
     // The X server dies, as at a log-out or a crash of the session.
     void killServer();
+    // The window manager ends, and windows stack as their programs ask.
+    void stopWindowManager();
 
 private:
     bool startDesktop(Desktop desktop);

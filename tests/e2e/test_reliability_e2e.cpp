@@ -1,7 +1,10 @@
 #include "E2eRig.h"
+#include "FakeInput.h"
+#include "ProgramWatch.h"
 #include "X11Client.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -207,4 +210,88 @@ TEST(ReliabilityE2e, TheDisplayEndingKeepsTheLastMoveInTarvelIni) {
     r.x.killServer();
     ASSERT_TRUE(r.app->waitForExit(5000));
     EXPECT_EQ(optionValue(r.app->readIni(), "X"), "305");
+}
+
+TEST(ReliabilityE2e, AFullscreenWindowUnderHerbstluftwmLeavesTheInstrumentOnTop) {
+    RunningTarvel r(Desktop::Herbstluftwm);
+    ASSERT_TRUE(r.start({}));
+    X11Client x11(r.x.display());
+    QProcess work;
+    work.setProcessEnvironment(r.x.environment());
+    work.start("xterm", {"-title", "Work", "-bg", "black"});
+    ASSERT_TRUE(work.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return !r.x.run("xdotool", {"search", "--name", "^Work$"}).isEmpty(); }));
+    QThread::msleep(500);
+    r.x.run("wmctrl", {"-r", "Work", "-b", "add,fullscreen"});
+    const auto instrumentShows = [&] {
+        const QRgb p = r.x.screenshot().pixel(310, 210);
+        return qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40;
+    };
+    EXPECT_TRUE(waitUntil(instrumentShows, 2000));
+    // The user works in the fullscreen window: a click in it, which its window manager answers by restacking.
+    r.move(QPoint(900, 600));
+    r.x.run("xdotool", {"click", "1"});
+    QThread::msleep(1500);
+    const QImage shot = r.x.screenshot();
+    keepShot(shot, "hlwm-fullscreen");
+    EXPECT_TRUE(instrumentShows());                  // and stays
+    EXPECT_EQ(shot.pixel(1500, 900), qRgb(0, 0, 0)); // the terminal fills the screen
+    EXPECT_NE(QString::number(x11.focus()), r.win);  // the keyboard stays with the terminal
+    // No fight with the window manager: the program is quiet.
+    FakeInput input(x11);
+    ProgramWatch watch(x11, input, r.app->pid(), r.win.toUInt(nullptr, 0));
+    const std::optional<QString> busy = watch.settle(500, 5000);
+    EXPECT_FALSE(busy.has_value()) << qPrintable(busy.value_or(QString()));
+    work.kill();
+    work.waitForFinished(2000);
+}
+
+TEST(ReliabilityE2e, AProgramThatKeepsRaisingItselfOverTheInstrumentIsAnsweredEverMoreSlowly) {
+    RunningTarvel r;
+    ASSERT_TRUE(r.start({}));
+    // With no window manager to settle it, a window of another program raises itself each time the instrument
+    // goes over it.
+    r.x.stopWindowManager();
+    X11Client x11(r.x.display());
+    xcb_connection_t* c = x11.connection();
+    const xcb_window_t own = xcb_generate_id(c);
+    const uint32_t values[] = {0x000000, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, own, x11.root(), 280, 180, 200, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    const uint32_t listen = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, x11.root(), XCB_CW_EVENT_MASK, &listen);
+    xcb_map_window(c, own);
+    xcb_flush(c);
+    const xcb_window_t instrument = r.win.toUInt(nullptr, 0);
+    const auto raise = [&] {
+        const uint32_t top = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, own, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+        xcb_flush(c);
+    };
+    ASSERT_TRUE(waitUntil([&] { return x11.isViewable(own); }));
+    raise();
+    int raises = 0;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 4000) {
+        xcb_generic_event_t* ev = xcb_poll_for_event(c);
+        if (!ev) {
+            QThread::msleep(1);
+            continue;
+        }
+        const bool restacked = (ev->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
+                               reinterpret_cast<xcb_configure_notify_event_t*>(ev)->window == instrument;
+        free(ev);
+        if (restacked && x11.isStackedAbove(instrument, own)) {
+            raise();
+            ++raises;
+        }
+    }
+    // A few answers at once, then fewer and fewer: not thousands.
+    EXPECT_GT(raises, 3);
+    EXPECT_LT(raises, 60);
+    FakeInput input(x11);
+    ProgramWatch watch(x11, input, r.app->pid(), instrument);
+    const std::optional<QString> busy = watch.settle(500, 5000);
+    EXPECT_FALSE(busy.has_value()) << qPrintable(busy.value_or(QString()));
 }
