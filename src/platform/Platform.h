@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVector>
 #include <Qt>
 
 #include <functional>
@@ -95,6 +96,16 @@ public:
     // Cuts the window to the region (window coordinates). An empty region hides it completely and lets
     // every click through. Sending the same region twice is free.
     virtual void setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) = 0;
+    // Whether a compositor draws the desktop, blending each window's picture with what lies behind it.
+    virtual bool isCompositing() { return false; }
+    // Calls `changed` whenever a compositor starts or stops, in place of the one set before; nothing stops it.
+    virtual void watchCompositing(std::function<void()> changed) { (void)changed; }
+    // A blended window shows its picture with the alpha it has, over the whole window, and its shape only
+    // decides where clicks land; what the picture no longer covers is cleared with clearArea(). A shaped one is
+    // cut to its shape. Sent with the next shape, so that the switch and the picture after it show together.
+    virtual void setBlended(QWidget* window, bool blended) { (void)window, (void)blended; }
+    // Makes the rectangles (window coordinates) of a blended window transparent; held with the frame's puts.
+    virtual void clearArea(QWidget* window, const QVector<QRect>& windowRects) { (void)window, (void)windowRects; }
     // Whether every click and scroll on the window goes to the windows below it; the window stays as it shows.
     virtual void setClickThrough(QWidget* window, bool through) = 0;
     // A key combination heard whatever window has the keyboard, in place of the one set before; an empty one

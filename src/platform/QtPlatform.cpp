@@ -22,6 +22,7 @@
 
 #include <xcb/shape.h>
 #include <xcb/shm.h>
+#include <xcb/xfixes.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -72,6 +73,16 @@ void sendNetWmState(xcb_connection_t* c, xcb_window_t w, bool add, xcb_atom_t a1
     ev.data.data32[3] = 1;
     xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
+}
+
+// The region's banded rectangles as the X server takes them.
+std::vector<xcb_rectangle_t> xcbRectangles(const Region& region) {
+    std::vector<xcb_rectangle_t> out;
+    out.reserve(size_t(region.rectCount()));
+    region.forEachRect([&out](int left, int top, int right, int bottom) {
+        out.push_back(xcb_rectangle_t{int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)});
+    });
+    return out;
 }
 
 // Writes one 32-bit value to a window property.
@@ -267,6 +278,52 @@ private:
     bool m_deferred = false; // the check due answers a cover already counted
 };
 
+// Whether a compositor runs: it owns the selection named for the screen, and says so by owning it. Told by the
+// X server whenever the owner changes, so that a compositor started or stopped is followed at once.
+class CompositorWatch : public QAbstractNativeEventFilter {
+public:
+    explicit CompositorWatch(xcb_connection_t* c) : m_selection(atom(c, "_NET_WM_CM_S0")) {
+        if (const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_xfixes_id); ext && ext->present) {
+            free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+            m_notifyEvent = uint8_t(ext->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+            xcb_xfixes_select_selection_input(c, rootOf(c), m_selection,
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                                  XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                                  XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        }
+        m_running = ownerOf(c, m_selection) != XCB_WINDOW_NONE;
+    }
+    static xcb_window_t ownerOf(xcb_connection_t* c, xcb_atom_t selection) {
+        xcb_window_t owner = XCB_WINDOW_NONE;
+        if (auto* r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr)) {
+            owner = r->owner;
+            free(r);
+        }
+        return owner;
+    }
+    bool running() const { return m_running; }
+    void setChanged(std::function<void()> changed) { m_changed = std::move(changed); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !m_notifyEvent) return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        if ((ev->response_type & 0x7f) != m_notifyEvent) return false;
+        const auto* sn = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(ev);
+        if (sn->selection != m_selection) return false;
+        const bool running = sn->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && sn->owner != XCB_WINDOW_NONE;
+        if (running == m_running) return false;
+        m_running = running;
+        if (m_changed) m_changed();
+        return false;
+    }
+
+private:
+    xcb_atom_t m_selection;
+    uint8_t m_notifyEvent = 0;
+    bool m_running = false;
+    std::function<void()> m_changed;
+};
+
 // Window managers handle the desktop's requests to close or activate the windows they manage; nobody manages
 // an overlay, so it answers them itself. The requests go to the root window, to whoever listens for changes
 // of its children.
@@ -322,6 +379,14 @@ struct QtPlatform::FrameBatch {
     std::vector<xcb_rectangle_t> kept, full;
     bool quiet = false;
     uint32_t eventMask = 0;
+    bool blended = false;   // the shape is the input shape alone
+    bool switching = false; // the window goes from shaped to blended or back first
+    bool through = false;   // clicks go through: the input shape stays empty
+    xcb_gcontext_t gc = 0;  // the window's, for clearing
+    // What a blended window's picture no longer covers.
+    std::vector<xcb_rectangle_t> clears;
+    xcb_window_t target = XCB_WINDOW_NONE; // the window whose frame is gathered
+    bool held = false;                     // a frame is gathered: its clears and puts wait for flush()
     struct Put {
         xcb_window_t window;
         xcb_gcontext_t gc;
@@ -673,9 +738,12 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     window->winId();
     xcb_connection_t* c = xcbConnection();
     const quintptr id = c ? nativeWindow(window) : window->winId();
-    ShapeState& st = m_shapes[window];
-    if (st.window != window) st = ShapeState{window, 0, Region(), false, 0};
-    if (st.sent && st.nativeId == id && st.region == region) return;
+    ShapeState& st = shapeOf(window);
+    if (st.sent && st.nativeId == id && st.region == region && !st.switching) {
+        // A blended window's frame still goes together: its clears and puts wait for flush().
+        if (c && st.blended && uncovered == Uncovered::PaintedNext) openBatch(xcb_window_t(id));
+        return;
+    }
     const Region before = st.sent && st.nativeId == id ? std::move(st.region) : Region();
     if (c && st.nativeId != id) {
         st.eventMask = 0;
@@ -683,6 +751,8 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
             st.eventMask = a->your_event_mask;
             free(a);
         }
+        // A new native window starts shaped.
+        if (st.blended) st.switching = true;
     }
     st.nativeId = id;
     st.region = region;
@@ -696,31 +766,78 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     }
     // The shape goes straight to the window, so Qt keeps painting through one rectangle. The input shape
     // follows the bounding shape, so clicks outside the instrument reach the windows below.
-    const auto rectangles = [](const Region& part, std::vector<xcb_rectangle_t>& xr) {
-        xr.clear();
-        xr.reserve(size_t(part.rectCount()));
-        part.forEachRect([&xr](int left, int top, int right, int bottom) {
-            xr.push_back(xcb_rectangle_t{int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)});
-        });
-    };
-    sendBatch();
-    if (!m_batch) m_batch = std::make_unique<FrameBatch>();
-    FrameBatch& b = *m_batch;
+    FrameBatch& b = openBatch(xcb_window_t(id));
     b.window = xcb_window_t(id);
+    b.blended = st.blended;
+    b.switching = std::exchange(st.switching, false);
+    b.through = st.clickThrough;
+    b.gc = contextOf(c, b.window).gc;
     // Going through what both outlines share costs the X server far less: it fills the desktop the old outline
     // uncovers rectangle by rectangle, each against every rectangle of the desktop left visible, and with only
     // the shared part shown that list is short. What stays on screen never leaves it; what is new comes after.
     b.kept.clear();
-    if (!before.isEmpty() && !region.isEmpty()) {
+    if (!st.blended && !b.switching && !before.isEmpty() && !region.isEmpty()) {
         const Region kept = before.intersected(region);
-        if (kept != before && kept != region) rectangles(kept, b.kept);
+        if (kept != before && kept != region) b.kept = xcbRectangles(kept);
     }
-    rectangles(region, b.full);
+    b.full = xcbRectangles(region);
     // The X server reports many uncovered rectangles as their bounding rectangle, which for a slide turning
     // across the desktop is most of it: the window would put all its pictures again.
-    b.quiet = uncovered == Uncovered::PaintedNext && (st.eventMask & XCB_EVENT_MASK_EXPOSURE);
+    b.quiet = (uncovered == Uncovered::PaintedNext || b.switching) && (st.eventMask & XCB_EVENT_MASK_EXPOSURE);
     b.eventMask = st.eventMask;
-    if (uncovered == Uncovered::Exposed) flush();
+    if (uncovered == Uncovered::Exposed && !b.switching) flush();
+}
+
+QtPlatform::ShapeState& QtPlatform::shapeOf(QWidget* window) {
+    ShapeState& st = m_shapes[window];
+    if (st.window != window) st = ShapeState{window};
+    return st;
+}
+
+QtPlatform::FrameBatch& QtPlatform::openBatch(xcb_window_t window) {
+    // What an earlier frame holds goes first.
+    sendBatch();
+    if (!m_batch) m_batch = std::make_unique<FrameBatch>();
+    m_batch->target = window;
+    m_batch->held = true;
+    return *m_batch;
+}
+
+QtPlatform::Context& QtPlatform::contextOf(xcb_connection_t* c, xcb_window_t w) {
+    Context& context = m_contexts[w];
+    if (!context.gc) {
+        // A new context draws in colour 0, which is transparent on a window with alpha.
+        context.gc = xcb_generate_id(c);
+        xcb_create_gc(c, context.gc, w, 0, nullptr);
+        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+        context.depth = geometry ? geometry->depth : 24;
+        free(geometry);
+    }
+    return context;
+}
+
+void QtPlatform::setBlended(QWidget* window, bool blended) {
+    if (!window) return;
+    ShapeState& st = shapeOf(window);
+    if (st.blended == blended) return;
+    st.blended = blended;
+    // Whatever the window was sent last, the switch goes with the next shape.
+    st.switching = st.sent;
+}
+
+void QtPlatform::clearArea(QWidget* window, const QVector<QRect>& windowRects) {
+    xcb_connection_t* c = xcbConnection();
+    if (!c || !window || windowRects.isEmpty() || !window->windowHandle()) return;
+    const xcb_window_t w = nativeWindow(window);
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(size_t(windowRects.size()));
+    for (const QRect& r : windowRects)
+        rects.push_back(xcb_rectangle_t{int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+    if (m_batch && m_batch->held && m_batch->target == w) {
+        m_batch->clears.insert(m_batch->clears.end(), rects.begin(), rects.end());
+        return;
+    }
+    xcb_poly_fill_rectangle(c, w, contextOf(c, w).gc, uint32_t(rects.size()), rects.data());
 }
 
 void QtPlatform::sendBatch() {
@@ -728,27 +845,70 @@ void QtPlatform::sendBatch() {
     if (!c || !m_batch) return;
     FrameBatch& b = *m_batch;
     // Held, the server takes no other client's request between the shape and its pictures, whenever the
-    // requests reach it: a program reading the screen never sees one without the other.
-    const bool whole = b.window != XCB_WINDOW_NONE && !b.puts.empty();
+    // requests reach it: a program reading the screen (or a compositor drawing it) never sees one without the
+    // other.
+    const bool whole = b.held && (b.window != XCB_WINDOW_NONE || !b.clears.empty()) && !b.puts.empty();
     if (whole) xcb_grab_server(c);
     if (b.window != XCB_WINDOW_NONE) {
         if (b.quiet) {
             const uint32_t mask = b.eventMask & ~uint32_t(XCB_EVENT_MASK_EXPOSURE);
             xcb_change_window_attributes(c, b.window, XCB_CW_EVENT_MASK, &mask);
         }
-        for (const auto* rects : {&b.kept, &b.full})
-            if (rects == &b.full || !rects->empty())
-                xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, b.window,
-                                     0, 0, uint32_t(rects->size()), rects->data());
+        if (b.blended) {
+            if (b.switching) {
+                // Shown whole from now on, transparent wherever the picture is not; uncovered parts clear by
+                // themselves.
+                const uint32_t transparent = 0;
+                xcb_change_window_attributes(c, b.window, XCB_CW_BACK_PIXEL, &transparent);
+                xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, b.window, 0, 0, XCB_PIXMAP_NONE);
+                const xcb_rectangle_t all{0, 0, 0x7fff, 0x7fff};
+                xcb_poly_fill_rectangle(c, b.window, b.gc, 1, &all);
+            }
+            xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, b.window, 0, 0,
+                                 b.through ? 0 : uint32_t(b.full.size()), b.full.data());
+        } else {
+            if (b.switching) {
+                // Without a compositor nothing blends: the server must not paint the transparent background over
+                // what the outline uncovers.
+                const uint32_t none = XCB_BACK_PIXMAP_NONE;
+                xcb_change_window_attributes(c, b.window, XCB_CW_BACK_PIXMAP, &none);
+                if (!b.through) xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, b.window, 0, 0, XCB_PIXMAP_NONE);
+            }
+            for (const auto* rects : {&b.kept, &b.full})
+                if (rects == &b.full || !rects->empty())
+                    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                                         b.window, 0, 0, uint32_t(rects->size()), rects->data());
+        }
         if (b.quiet) xcb_change_window_attributes(c, b.window, XCB_CW_EVENT_MASK, &b.eventMask);
         b.window = XCB_WINDOW_NONE;
     }
+    if (!b.clears.empty())
+        xcb_poly_fill_rectangle(c, b.target, contextOf(c, b.target).gc, uint32_t(b.clears.size()), b.clears.data());
+    b.clears.clear();
     for (const FrameBatch::Put& p : b.puts)
         xcb_shm_put_image(c, p.window, p.gc, p.width, p.rows, 0, 0, p.width, p.rows, p.x, p.y, p.depth,
                           XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_shared->segment(), p.offset);
     b.puts.clear();
+    b.held = false;
     if (m_shared) m_shared->release();
     if (whole) xcb_ungrab_server(c);
+}
+
+bool QtPlatform::isCompositing() {
+    if (m_compositorWatch) return static_cast<const CompositorWatch*>(m_compositorWatch.get())->running();
+    xcb_connection_t* c = xcbConnection();
+    return c && CompositorWatch::ownerOf(c, atom(c, "_NET_WM_CM_S0")) != XCB_WINDOW_NONE;
+}
+
+void QtPlatform::watchCompositing(std::function<void()> changed) {
+    xcb_connection_t* c = xcbConnection();
+    if (!c) return;
+    if (!m_compositorWatch) {
+        auto watch = std::make_unique<CompositorWatch>(c);
+        QCoreApplication::instance()->installNativeEventFilter(watch.get());
+        m_compositorWatch = std::move(watch);
+    }
+    static_cast<CompositorWatch*>(m_compositorWatch.get())->setChanged(std::move(changed));
 }
 
 void QtPlatform::setClickThrough(QWidget* window, bool through) {
@@ -759,12 +919,21 @@ void QtPlatform::setClickThrough(QWidget* window, bool through) {
         window->setAttribute(Qt::WA_TransparentForMouseEvents, through);
         return;
     }
-    // An empty input shape takes no pointer events; no shape at all gives back the bounding one.
+    ShapeState& st = shapeOf(window);
+    st.clickThrough = through;
+    if (m_batch && m_batch->window == xcb_window_t(st.nativeId)) m_batch->through = through;
+    // An empty input shape takes no pointer events; no shape at all gives back the bounding one, which on a
+    // blended window is all of it: there the input shape is the shape itself.
     const xcb_window_t id = nativeWindow(window);
-    if (through)
+    if (through) {
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0, nullptr);
-    else
+    } else if (st.blended && st.sent) {
+        const std::vector<xcb_rectangle_t> rects = xcbRectangles(st.region);
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, id, 0, 0,
+                             uint32_t(rects.size()), rects.data());
+    } else {
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_PIXMAP_NONE);
+    }
     xcb_flush(c);
 }
 
@@ -786,14 +955,7 @@ void QtPlatform::putImage(QWidget* window, const QImage& image, const QRect& sou
     const QRect src = source.intersected(image.rect());
     if (!c || !window || src.isEmpty() || image.depth() != 32 || !window->windowHandle()) return;
     const xcb_window_t w = nativeWindow(window);
-    Context& context = m_contexts[w];
-    if (!context.gc) {
-        context.gc = xcb_generate_id(c);
-        xcb_create_gc(c, context.gc, w, 0, nullptr);
-        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-        context.depth = geometry ? geometry->depth : 24;
-        free(geometry);
-    }
+    const Context& context = contextOf(c, w);
     const uint32_t gc = context.gc;
     const uint8_t depth = context.depth;
     if (!m_shared) m_shared = std::make_unique<SharedPixels>(c, SharedPixelBytes);
@@ -802,7 +964,7 @@ void QtPlatform::putImage(QWidget* window, const QImage& image, const QRect& sou
         const int rowsPerPut = int(std::min<size_t>(size_t(src.height()), m_shared->capacity() / rowBytes));
         for (int y = src.top(); y <= src.bottom(); y += rowsPerPut) {
             const int rows = std::min(rowsPerPut, src.bottom() + 1 - y);
-            const bool held = m_batch && m_batch->window != XCB_WINDOW_NONE;
+            const bool held = m_batch && m_batch->held && m_batch->target == w;
             if (held) m_shared->hold();
             uint32_t offset = 0;
             uint8_t* to = m_shared->take(size_t(rows) * rowBytes, &offset);
@@ -821,7 +983,7 @@ void QtPlatform::putImage(QWidget* window, const QImage& image, const QRect& sou
                                       int16_t(windowPos.y() + (y - src.top())),
                                       depth,
                                       offset};
-            if (held && m_batch->window != XCB_WINDOW_NONE)
+            if (held && m_batch->held)
                 m_batch->puts.push_back(put);
             else
                 xcb_shm_put_image(c, put.window, put.gc, put.width, put.rows, 0, 0, put.width, put.rows, put.x, put.y,

@@ -12,6 +12,7 @@
 
 class GlobalShortcut;
 class SharedPixels;
+struct xcb_connection_t;
 
 // The real desktop: Qt for most things, xcb where Qt has no call (window states, shapes).
 class QScreen;
@@ -49,6 +50,10 @@ public:
     void stackUnder(QWidget* window, QWidget* above) override;
     void keepOnTop(QWidget* window, std::function<bool()> wanted) override;
     void setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) override;
+    bool isCompositing() override;
+    void watchCompositing(std::function<void()> changed) override;
+    void setBlended(QWidget* window, bool blended) override;
+    void clearArea(QWidget* window, const QVector<QRect>& windowRects) override;
     void setClickThrough(QWidget* window, bool through) override;
     bool setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) override;
     void putImage(QWidget* window, const QImage& image, const QRect& source, QPoint windowPos) override;
@@ -66,7 +71,11 @@ private:
         Region region;
         bool sent = false;
         quint32 eventMask = 0; // what Qt asked the X server to tell of the native window
+        bool blended = false;
+        bool switching = false; // blended or shaped anew, not yet sent
+        bool clickThrough = false;
     };
+    ShapeState& shapeOf(QWidget* window);
     QHash<const QWidget*, ShapeState> m_shapes;
     // A graphics context for each native window pictures are put into, made for its depth.
     struct Context {
@@ -74,12 +83,14 @@ private:
         quint8 depth = 0;
     };
     QHash<quintptr, Context> m_contexts;
+    Context& contextOf(xcb_connection_t* c, quint32 window);
     std::vector<quint32> m_rows;
     std::unique_ptr<SharedPixels> m_shared; // made at the first put
     // A frame's shape and the puts after it, held until flush().
     struct FrameBatch;
     std::unique_ptr<FrameBatch> m_batch;
     void sendBatch();
+    FrameBatch& openBatch(quint32 window);
     std::unique_ptr<QAbstractNativeEventFilter> m_overlayRequests;
     std::unique_ptr<GlobalShortcut> m_shortcut;
     // The root window's area, once screens are watched; empty before.
@@ -89,6 +100,7 @@ private:
     std::function<void()> m_screensChanged;
     std::unique_ptr<QAbstractNativeEventFilter> m_rootWatch;
     std::unique_ptr<QAbstractNativeEventFilter> m_topKeeper;
+    std::unique_ptr<QAbstractNativeEventFilter> m_compositorWatch;
     bool m_watchingScreens = false;
     int m_shapesSent = 0;
 };

@@ -37,15 +37,16 @@ namespace {
 
 // The key colour never shows: edges blend with the bleed colour, or with the desktop behind. The veil is one
 // colour on top of everything, laid over the picture rather than painted as one.
-void layRunsUnder(Bitmap& picture, QPoint at, std::span<const CoveredRun> runs, quint32 bleed,
+void layRunsUnder(Bitmap& picture, QPoint at, std::span<const CoveredRun> runs, std::optional<quint32> bleed,
                   const DesktopBackdrop* backdrop) {
+    if (!bleed) return;
     if (backdrop) {
-        backdrop->layRunsUnder(picture, at, runs, bleed);
+        backdrop->layRunsUnder(picture, at, runs, *bleed);
         return;
     }
     for (const CoveredRun& run : runs)
         composeRowOver(picture.scanLine(run.y - at.y()) + (run.left - at.x()), run.right - run.left, nullptr,
-                       bleed | 0xff000000u);
+                       *bleed | 0xff000000u);
 }
 
 void veilOver(Bitmap& picture, QPoint at, VeilLayer* veil) {
@@ -54,18 +55,19 @@ void veilOver(Bitmap& picture, QPoint at, VeilLayer* veil) {
     veil->paint(p, at);
 }
 
-void finishPicture(Bitmap& picture, QPoint at, quint32 bleed, const DesktopBackdrop* backdrop, VeilLayer* veil) {
-    if (backdrop)
-        backdrop->layUnder(picture, at, bleed);
-    else
-        composeOver(picture, bleed);
+void finishPicture(Bitmap& picture, QPoint at, std::optional<quint32> bleed, const DesktopBackdrop* backdrop,
+                   VeilLayer* veil) {
+    if (bleed && backdrop)
+        backdrop->layUnder(picture, at, *bleed);
+    else if (bleed)
+        composeOver(picture, *bleed);
     veilOver(picture, at, veil);
 }
 
 } // namespace
 
-void FrameRenderer::composePicture(InstrumentScene& scene, quint32 bleed, const DesktopBackdrop* backdrop,
-                                   bool veiled) {
+void FrameRenderer::composePicture(InstrumentScene& scene, std::optional<quint32> bleed,
+                                   const DesktopBackdrop* backdrop, bool veiled) {
     Compositor& c = scene.compositor();
     VeilLayer* veil = scene.veil();
     if (veil) veil->setVisible(veiled);
@@ -92,7 +94,7 @@ void FrameRenderer::composePicture(InstrumentScene& scene, quint32 bleed, const 
     c.markPainted();
 }
 
-QImage FrameRenderer::paintArea(const InstrumentScene& scene, const QRect& area, quint32 bleed,
+QImage FrameRenderer::paintArea(const InstrumentScene& scene, const QRect& area, std::optional<quint32> bleed,
                                 const DesktopBackdrop* backdrop) const {
     VeilLayer* veil = scene.veil();
     Bitmap part = scene.compositor().paintArea(area, veil);

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <optional>
+
 #include "core/Rect.h"
 #include "core/Region.h"
 
@@ -18,14 +20,16 @@ public:
     // instrument lies on the image; then there is no frame.
     bool paintOutline(InstrumentScene& scene);
     // The picture the user sees, from the buffer paintOutline() (or repaintPicture()) left: the painted
-    // instrument over `bleed` (an opaque pixel), or over `backdrop` where one is given, then the veil.
-    void composePicture(InstrumentScene& scene, quint32 bleed, const DesktopBackdrop* backdrop, bool veiled);
+    // instrument over `bleed` (an opaque pixel), or over `backdrop` where one is given, then the veil. Without a
+    // bleed colour it is laid over nothing, edges keeping their alpha, for a compositor to blend.
+    void composePicture(InstrumentScene& scene, std::optional<quint32> bleed, const DesktopBackdrop* backdrop,
+                        bool veiled);
     // Paints the layers again as they stand (a button's look changed), keeping the outline, for
     // composePicture(); returns whether the picture was veiled.
     bool repaintLayers(InstrumentScene& scene);
 
     // The picture of `area` alone painted afresh as composePicture() would, for a change of looks only.
-    QImage paintArea(const InstrumentScene& scene, const QRect& area, quint32 bleed,
+    QImage paintArea(const InstrumentScene& scene, const QRect& area, std::optional<quint32> bleed,
                      const DesktopBackdrop* backdrop) const;
 
     // The frame's picture, sharing its pixels: the compositor keeps what does not change for the next frame.
@@ -38,7 +42,7 @@ public:
 private:
     // What a picture was laid over last.
     struct Finish {
-        quint32 bleed = 0;
+        std::optional<quint32> bleed;
         bool backdrop = false;
         bool veiled = false;
         bool operator==(const Finish&) const = default;

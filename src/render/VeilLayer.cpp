@@ -9,6 +9,7 @@ QRect VeilLayer::paintBounds() const {
 void VeilLayer::paint(QPainter& p, QPoint) {
     p.resetTransform();
     p.setOpacity(1);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Only over what is painted: a picture laid over nothing keeps its clear pixels clear.
+    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
     p.fillRect(QRect(0, 0, p.device()->width(), p.device()->height()), QColor::fromRgba(m_color));
 }

@@ -77,6 +77,7 @@ AppController::AppController(const QString& installDir, const QString& optionsFi
 
 AppController::~AppController() {
     platform().watchScreens(nullptr);
+    platform().watchCompositing(nullptr);
     platform().keepOnTop(m_window.get(), nullptr);
 }
 
@@ -137,12 +138,14 @@ void AppController::start() {
 
     // The window covers the virtual desktop and shows nothing until the first frame gives it a shape.
     m_window->winId();
+    m_window->setBlended(platform().isCompositing());
     m_window->followDesktop(m_desktop);
     m_repeat.setPlacement(m_window->placement());
     m_window->setShape(Region());
     startLock();
 
     platform().watchScreens([this] { followScreens(); });
+    platform().watchCompositing([this] { followCompositing(); });
     // Over every window, but under the program's own dialogs.
     platform().keepOnTop(m_window.get(), [this] { return m_options->stayOnTop && !DialogKeeper::anyShown(); });
 
@@ -423,6 +426,16 @@ void AppController::followScreens() {
     m_state.needsFrame = true;
 }
 
+void AppController::followCompositing() {
+    // The next frame shows the whole instrument the other way: laid over nothing for a compositor to blend, or
+    // over the bleed colour (or the desktop seen behind) and cut to its outline.
+    const bool blended = platform().isCompositing();
+    if (blended == m_window->isBlended()) return;
+    m_window->setBlended(blended);
+    m_backdrop.clear();
+    m_state.needsFrame = true;
+}
+
 bool AppController::showsOnAMonitor() const {
     const QList<QRect> monitors = platform().monitors();
     if (monitors.isEmpty()) return true;
@@ -466,7 +479,7 @@ bool AppController::buildScene(Skin& skin, const QImage& image) {
     if (m_scene.backdrop()) {
         // What was remembered belongs to another look; the desktop is taken afresh with the instrument hidden.
         m_backdrop.clear();
-        if (m_framesRendered > 0) {
+        if (m_framesRendered > 0 && !m_window->isBlended()) {
             m_window->setShape(Region());
             platform().sleep(HiddenLookDelayMs);
             captureBackdrop(backdropTiles(m_window->frame()));
@@ -499,6 +512,16 @@ void AppController::followSkinGeometry() {
 
 bool AppController::isForeground() const {
     return platform().isForeground(m_window.get());
+}
+
+std::optional<quint32> AppController::laidUnder() const {
+    if (m_window->isBlended()) return std::nullopt;
+    return bleedPixel();
+}
+
+bool AppController::smoothsAgainstDesktop() const {
+    // Where a compositor blends the edges, nothing needs the desktop's looks.
+    return m_options->smoothEdges && m_scene.backdrop() && !m_window->isBlended();
 }
 
 quint32 AppController::bleedPixel() const {
@@ -540,7 +563,7 @@ void AppController::renderFrame() {
     // The instrument's place is saved soon after it moves, so that a log-out or a lost display loses little.
     if (m_state.storeTo(*m_options)) saveSoon();
     ++m_framesRendered;
-    if (m_options->smoothEdges) m_backdropTimer.start(BackdropDelayMs);
+    if (smoothsAgainstDesktop()) m_backdropTimer.start(BackdropDelayMs);
 }
 
 bool AppController::placeOnDesktop() {
@@ -616,7 +639,7 @@ QVector<QRect> AppController::backdropTiles(const FramePicture& picture) const {
 }
 
 const DesktopBackdrop* AppController::backdropFor(const FramePicture& picture) {
-    if (!m_options->smoothEdges || !m_scene.backdrop()) return nullptr;
+    if (!smoothsAgainstDesktop()) return nullptr;
     // Parts of the desktop not seen yet: look now, while the screen still shows the last frame.
     const QVector<QRect> wanted = backdropTiles(picture);
     if (const QVector<QRect> unseen = m_backdrop.unseen(wanted); !unseen.isEmpty()) captureBackdrop(unseen);
@@ -626,7 +649,7 @@ const DesktopBackdrop* AppController::backdropFor(const FramePicture& picture) {
 
 void AppController::composePicture(bool veiled) {
     const DesktopBackdrop* backdrop = backdropFor(m_scene.compositor().picture());
-    m_renderer.composePicture(m_scene, bleedPixel(), backdrop, veiled);
+    m_renderer.composePicture(m_scene, laidUnder(), backdrop, veiled);
 }
 
 void AppController::blit() {
@@ -637,9 +660,9 @@ void AppController::blit() {
     if (!layers.isDirtyEverywhere() && !shown.isEmpty()) {
         // Only looks changed: what a button covers is painted again, not the whole instrument.
         const QRect area = layers.dirtyArea().intersected(shown);
-        const DesktopBackdrop* backdrop = m_options->smoothEdges && m_scene.backdrop() ? &m_backdrop : nullptr;
+        const DesktopBackdrop* backdrop = smoothsAgainstDesktop() ? &m_backdrop : nullptr;
         if (!area.isEmpty())
-            m_window->updateFrame(m_renderer.paintArea(m_scene, area, bleedPixel(), backdrop), area.topLeft());
+            m_window->updateFrame(m_renderer.paintArea(m_scene, area, laidUnder(), backdrop), area.topLeft());
         layers.markClean();
         return;
     }
@@ -665,7 +688,7 @@ void AppController::captureBackdrop(const QVector<QRect>& areas) {
 }
 
 void AppController::refreshBackdrop() {
-    if (!m_scene.backdrop() || !m_scene.hasLayers() || m_state.needsFrame || !m_window->isVisible()) return;
+    if (!smoothsAgainstDesktop() || !m_scene.hasLayers() || m_state.needsFrame || !m_window->isVisible()) return;
     captureBackdrop(backdropTiles(m_scene.compositor().picture()));
     composePicture(m_renderer.repaintLayers(m_scene));
     showPicture();

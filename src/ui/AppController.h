@@ -159,6 +159,7 @@ private:
     bool showsOnAMonitor() const;
     // Monitors came, went or changed.
     void followScreens();
+    void followCompositing();
     // The window, the repeat's pointer and the compositor over the virtual desktop as it stands now.
     void followDesktop();
     void showReading();
@@ -175,6 +176,9 @@ private:
     void refreshBackdrop();
     SceneSettings sceneSettings() const;
     quint32 bleedPixel() const;
+    // What the picture is laid over: the bleed colour, or nothing where a compositor blends it.
+    std::optional<quint32> laidUnder() const;
+    bool smoothsAgainstDesktop() const;
 
     QString m_installDir;
     QString m_optionsFile;

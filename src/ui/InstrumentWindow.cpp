@@ -150,12 +150,28 @@ void InstrumentWindow::setShape(const Region& outline) {
     m_shapeRects = m_shape.rects();
     m_shapeFitsFrame = false;
     platform().setWindowShape(this, m_placement.toWindow(m_shape), Uncovered::Exposed);
+    if (m_blended && outline.isEmpty() && !m_frame.isEmpty()) {
+        // The outline only takes the clicks: hidden, the picture goes too.
+        QVector<QRect> shown;
+        for (const FramePicture::Piece& p : m_frame.pieces()) shown.append(m_placement.toWindow(p.rect));
+        platform().clearArea(this, shown);
+        platform().flush();
+        m_putAll = true;
+    }
+}
+
+void InstrumentWindow::setBlended(bool blended) {
+    if (blended == m_blended) return;
+    m_blended = blended;
+    platform().setBlended(this, blended);
+    m_putAll = true;
 }
 
 void InstrumentWindow::showFrame(FramePicture& picture, const Region& outline) {
     // Where the shown outline is that of the shown picture, what the new outline uncovers lies in pieces
-    // that changed, which are put right after; kept pieces have the same outline as before.
-    const Uncovered uncovered = m_shapeFitsFrame ? Uncovered::PaintedNext : Uncovered::Exposed;
+    // that changed, which are put right after; kept pieces have the same outline as before. A blended window
+    // uncovers nothing.
+    const Uncovered uncovered = m_shapeFitsFrame || m_blended || m_putAll ? Uncovered::PaintedNext : Uncovered::Exposed;
     m_shape = outline;
     m_shapeRects = m_shape.rects();
     platform().setWindowShape(this, m_placement.toWindow(m_shape), uncovered);
@@ -166,20 +182,42 @@ void InstrumentWindow::showFrame(FramePicture& picture, const Region& outline) {
 void InstrumentWindow::showFrame(FramePicture& picture) {
     std::swap(m_frame, picture);
     m_frameRect = m_frame.boundingRect();
+    const bool all = std::exchange(m_putAll, false);
     // A piece with the very pixels shown before in the same place is on screen already, wherever the outline
     // shows it; uncovered parts come back through paint events. Of the others, only what the outline shows
-    // goes. Both pictures run band by band, left to right.
+    // goes, or on a blended window the whole piece, clear where nothing lies. Both pictures run band by band,
+    // left to right.
     const auto& before = picture.pieces();
     const QVector<QRect>& outline = m_shapeRects;
+    // What a blended window showed where no piece lies now must go: the old pieces that no new one matches.
+    QRegion gone;
     size_t j = 0;
     for (const FramePicture::Piece& p : m_frame.pieces()) {
         while (j < before.size() && (before[j].rect.top() < p.rect.top() ||
-                                     (before[j].rect.top() == p.rect.top() && before[j].rect.left() < p.rect.left())))
+                                     (before[j].rect.top() == p.rect.top() && before[j].rect.left() < p.rect.left()))) {
+            if (m_blended) gone += before[j].rect;
             ++j;
-        if (j < before.size() && before[j].rect == p.rect &&
-            before[j].pixels.image().cacheKey() == p.pixels.image().cacheKey())
+        }
+        const bool same = j < before.size() && before[j].rect == p.rect;
+        if (same && !all && before[j].pixels.image().cacheKey() == p.pixels.image().cacheKey()) {
+            ++j;
             continue;
-        putPart(p, outline.constData(), outline.constData() + outline.size());
+        }
+        if (same) ++j;
+        if (m_blended)
+            putPart(p, &p.rect, &p.rect + 1);
+        else
+            putPart(p, outline.constData(), outline.constData() + outline.size());
+    }
+    if (m_blended) {
+        for (; j < before.size(); ++j) gone += before[j].rect;
+        if (!gone.isEmpty()) {
+            for (const FramePicture::Piece& p : m_frame.pieces())
+                if (gone.intersects(p.rect)) gone -= p.rect;
+            QVector<QRect> clear;
+            for (const QRect& r : gone) clear.append(m_placement.toWindow(r));
+            platform().clearArea(this, clear);
+        }
     }
     platform().flush();
 }

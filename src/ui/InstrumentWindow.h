@@ -35,6 +35,12 @@ public:
     void setShape(const Region& outline);
     const Region& shape() const { return m_shape; }
 
+    // Blended, the window shows its pictures with their alpha over what lies behind (a compositor blends them)
+    // and the outline only takes the clicks; shaped, the outline cuts the window. The next frame shows the
+    // whole picture the new way.
+    void setBlended(bool blended);
+    bool isBlended() const { return m_blended; }
+
     // Shows `picture`, whose pieces lie in desktop coordinates, and hands back the picture shown before.
     void showFrame(FramePicture& picture);
     // The same with the picture's outline: the window's shape first, then what changed.
@@ -81,5 +87,7 @@ private:
     QVector<QRect> m_shapeRects; // the same as rectangles, for the pieces to be cut to
     FramePicture m_frame;
     bool m_shapeFitsFrame = false; // the shape sent is the outline of m_frame
+    bool m_blended = false;
+    bool m_putAll = false; // the next frame goes whole, whatever was shown before
     QRect m_frameRect;
 };
