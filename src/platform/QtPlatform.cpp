@@ -22,8 +22,8 @@
 
 #include <xcb/shape.h>
 #include <xcb/shm.h>
-#include <xcb/xfixes.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <cstring>
@@ -310,7 +310,8 @@ public:
         if ((ev->response_type & 0x7f) != m_notifyEvent) return false;
         const auto* sn = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(ev);
         if (sn->selection != m_selection) return false;
-        const bool running = sn->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && sn->owner != XCB_WINDOW_NONE;
+        const bool running =
+            sn->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && sn->owner != XCB_WINDOW_NONE;
         if (running == m_running) return false;
         m_running = running;
         if (m_changed) m_changed();
@@ -872,7 +873,8 @@ void QtPlatform::sendBatch() {
                 // what the outline uncovers.
                 const uint32_t none = XCB_BACK_PIXMAP_NONE;
                 xcb_change_window_attributes(c, b.window, XCB_CW_BACK_PIXMAP, &none);
-                if (!b.through) xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, b.window, 0, 0, XCB_PIXMAP_NONE);
+                if (!b.through)
+                    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, b.window, 0, 0, XCB_PIXMAP_NONE);
             }
             for (const auto* rects : {&b.kept, &b.full})
                 if (rects == &b.full || !rects->empty())

@@ -229,6 +229,20 @@ void X11Session::stopWindowManager() {
     m_wm.waitForFinished(5000);
 }
 
+bool X11Session::startCompositor() {
+    if (!m_compositor) m_compositor = &startExtra("picom", {"--backend", "xrender"});
+    return waitUntil([&] { return hasSelectionOwner("_NET_WM_CM_S0"); });
+}
+
+bool X11Session::stopCompositor() {
+    if (m_compositor) {
+        m_compositor->terminate();
+        m_compositor->waitForFinished(5000);
+        m_compositor = nullptr;
+    }
+    return waitUntil([&] { return !hasSelectionOwner("_NET_WM_CM_S0"); });
+}
+
 void X11Session::killServer() {
     m_xvfb.kill();
     m_xvfb.waitForFinished(3000);

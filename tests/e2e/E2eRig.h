@@ -58,6 +58,9 @@ public:
     void killServer();
     // The window manager ends, and windows stack as their programs ask.
     void stopWindowManager();
+    // picom with its xrender backend starts drawing the desktop, or stops; true once its selection says so.
+    bool startCompositor();
+    bool stopCompositor();
 
 private:
     bool startDesktop(Desktop desktop);
@@ -71,6 +74,7 @@ private:
     QString m_bus; // the session bus address, when the desktop has one
     QProcess m_xvfb, m_wm;
     std::vector<std::unique_ptr<QProcess>> m_extras; // started after the window manager, ended before it
+    QProcess* m_compositor = nullptr;                // one of them
 };
 
 // The built app folder copied to a scratch folder, with a Tarvel.ini written by the test, running on a session.
