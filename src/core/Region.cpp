@@ -34,6 +34,21 @@ void intersectSpans(const Region::Span* a, int na, const Region::Span* b, int nb
     }
 }
 
+// The parts of a's spans that none of b's covers.
+void subtractSpans(const Region::Span* a, int na, const Region::Span* b, int nb, std::vector<Region::Span>& out) {
+    out.clear();
+    int j = 0;
+    for (int i = 0; i < na; ++i) {
+        int x = a[i].x1;
+        while (j < nb && b[j].x2 <= x) ++j;
+        for (int k = j; k < nb && b[k].x1 < a[i].x2; ++k) {
+            if (b[k].x1 > x) out.push_back(Region::Span{x, b[k].x1});
+            x = std::max(x, b[k].x2);
+        }
+        if (x < a[i].x2) out.push_back(Region::Span{x, a[i].x2});
+    }
+}
+
 } // namespace
 
 Region Region::fromRect(int left, int top, int right, int bottom) {
@@ -160,6 +175,68 @@ Region Region::intersected(const Region& other) const {
             ++ia;
         else
             ++ib;
+    }
+    return out;
+}
+
+Region Region::subtracted(const Region& other) const {
+    if (isEmpty() || other.isEmpty()) return *this;
+    Region out;
+    std::vector<Span> left;
+    size_t ib = 0;
+    for (const Band& a : m_bands) {
+        // The band split where other's bands begin and end within it.
+        int y = a.top;
+        while (ib < other.m_bands.size() && other.m_bands[ib].bottom <= y) ++ib;
+        size_t k = ib;
+        while (y < a.bottom) {
+            while (k < other.m_bands.size() && other.m_bands[k].bottom <= y) ++k;
+            const Band* b = k < other.m_bands.size() && other.m_bands[k].top <= y ? &other.m_bands[k] : nullptr;
+            const int next = b ? std::min(a.bottom, b->bottom)
+                               : (k < other.m_bands.size() ? std::min(a.bottom, other.m_bands[k].top) : a.bottom);
+            if (b) {
+                subtractSpans(spansOf(a), a.count, other.spansOf(*b), b->count, left);
+                out.appendBand(y, next, left.data(), int(left.size()));
+            } else {
+                out.appendBand(y, next, spansOf(a), a.count);
+            }
+            y = next;
+        }
+    }
+    return out;
+}
+
+Region Region::coreOf(int rows) const {
+    if (rows <= 1 || isEmpty()) return *this;
+    const auto groupTop = [rows](int y) { return (y >= 0 ? y / rows : -((-y + rows - 1) / rows)) * rows; };
+    Region out;
+    std::vector<Span> common, next;
+    const size_t n = m_bands.size();
+    size_t i = 0;
+    int top = groupTop(m_bands.front().top);
+    while (true) {
+        while (i < n && m_bands[i].bottom <= top) ++i;
+        if (i == n) break;
+        if (m_bands[i].top >= top + rows) {
+            top = groupTop(m_bands[i].top);
+            continue;
+        }
+        const int bottom = top + rows;
+        // Every row of the group must lie in a band, the bands following each other without a gap.
+        bool whole = m_bands[i].top <= top;
+        int reached = m_bands[i].bottom;
+        common.assign(spansOf(m_bands[i]), spansOf(m_bands[i]) + m_bands[i].count);
+        for (size_t j = i + 1; whole && reached < bottom && !common.empty(); ++j) {
+            if (j == n || m_bands[j].top != reached) {
+                whole = false;
+                break;
+            }
+            intersectSpans(common.data(), int(common.size()), spansOf(m_bands[j]), m_bands[j].count, next);
+            common.swap(next);
+            reached = m_bands[j].bottom;
+        }
+        if (whole && reached >= bottom) out.appendBand(top, bottom, common.data(), int(common.size()));
+        top = bottom;
     }
     return out;
 }

@@ -20,7 +20,11 @@ public:
     void unite(const Region& other);
     Region united(const Region& other) const;
     Region intersected(const Region& other) const;
+    Region subtracted(const Region& other) const;
     void translate(int dx, int dy);
+    // The pixels that every row of their group of `rows` rows holds, the groups starting at multiples of
+    // `rows`: a region of few bands inside this one, where a thin slanted line leaves nothing.
+    Region coreOf(int rows) const;
 
     bool isEmpty() const { return m_bands.empty(); }
     bool contains(int x, int y) const;

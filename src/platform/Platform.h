@@ -13,8 +13,9 @@
 
 #include <functional>
 
+#include "core/Region.h"
+
 class QWidget;
-class Region;
 
 enum class MessageIcon { None, Information, Warning, Error };
 
@@ -94,8 +95,9 @@ public:
     // while. In place of what was asked before; no `wanted` stops it.
     virtual void keepOnTop(QWidget* window, std::function<bool()> wanted) = 0;
     // Cuts the window to the region (window coordinates). An empty region hides it completely and lets
-    // every click through. Sending the same region twice is free.
-    virtual void setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) = 0;
+    // every click through. Sending the same region twice is free. With `PaintedNext`, returns the parts of the
+    // region whose pixels the window lost on the way, which the caller puts as well (window coordinates).
+    virtual Region setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) = 0;
     // Whether a compositor draws the desktop, blending each window's picture with what lies behind it.
     virtual bool isCompositing() { return false; }
     // Calls `changed` whenever a compositor starts or stops, in place of the one set before; nothing stops it.

@@ -36,6 +36,10 @@ namespace {
 // Shared with the X server for putting pictures: more than the parts of a frame a turning slide changes, and
 // the same at every desktop size.
 constexpr size_t SharedPixelBytes = 4 << 20;
+// An outline goes through its core of bands this many rows tall when that spares the X server work of at least
+// about a tenth of a millisecond (in rectangles against rectangles, some nanoseconds each).
+constexpr int CoreRows = 32;
+constexpr qint64 CoreWorthFrom = 100000;
 
 // Adds atoms to (or removes them from) _NET_WM_STATE as the window itself writes it, keeping the others: what
 // an unmapped window asks for, or what an unmanaged one is.
@@ -734,8 +738,8 @@ void QtPlatform::stackUnderActiveWindow(QWidget* window) {
     if (active != XCB_WINDOW_NONE && active != own) stackBelow(c, own, active);
 }
 
-void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) {
-    if (!window) return;
+Region QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) {
+    if (!window) return {};
     window->winId();
     xcb_connection_t* c = xcbConnection();
     const quintptr id = c ? nativeWindow(window) : window->winId();
@@ -743,7 +747,7 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     if (st.sent && st.nativeId == id && st.region == region && !st.switching) {
         // A blended window's frame still goes together: its clears and puts wait for flush().
         if (c && st.blended && uncovered == Uncovered::PaintedNext) openBatch(xcb_window_t(id));
-        return;
+        return {};
     }
     const Region before = st.sent && st.nativeId == id ? std::move(st.region) : Region();
     if (c && st.nativeId != id) {
@@ -754,6 +758,7 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
         }
         // A new native window starts shaped.
         if (st.blended) st.switching = true;
+        st.keepsPixels = keepsPixels(c, xcb_window_t(id));
     }
     st.nativeId = id;
     st.region = region;
@@ -763,7 +768,7 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     if (!c) {
         // Not on X11 (offscreen tests): Qt's mask keeps the same meaning.
         window->setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : QRegion(region.boundingRect()));
-        return;
+        return {};
     }
     // The shape goes straight to the window, so Qt keeps painting through one rectangle. The input shape
     // follows the bounding shape, so clicks outside the instrument reach the windows below.
@@ -773,13 +778,31 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     b.switching = std::exchange(st.switching, false);
     b.through = st.clickThrough;
     b.gc = contextOf(c, b.window).gc;
-    // Going through what both outlines share costs the X server far less: it fills the desktop the old outline
-    // uncovers rectangle by rectangle, each against every rectangle of the desktop left visible, and with only
-    // the shared part shown that list is short. What stays on screen never leaves it; what is new comes after.
+    // The X server paints the desktop the old outline uncovers rectangle by rectangle, each against every
+    // rectangle of the desktop left visible: a cost of the product of the two counts. Going through what both
+    // outlines share shows nothing that should not be there; what stays on screen never leaves it. For long
+    // slides both counts grow with their length, and that product becomes the frame's largest cost: then the
+    // outline goes through a core of few bands instead, and the window puts again what the core left out.
     b.kept.clear();
+    Region lost;
     if (!st.blended && !b.switching && !before.isEmpty() && !region.isEmpty()) {
-        const Region kept = before.intersected(region);
-        if (kept != before && kept != region) b.kept = xcbRectangles(kept);
+        Region through = before.intersected(region);
+        if (uncovered == Uncovered::PaintedNext) {
+            const qint64 exactCost = qint64(before.subtracted(through).rectCount()) * (through.rectCount() + 1);
+            if (exactCost > CoreWorthFrom) {
+                const Region core = through.coreOf(CoreRows);
+                // A window the server keeps a picture of loses nothing when its outline shrinks.
+                Region left = st.keepsPixels ? Region() : through.subtracted(core);
+                const qint64 puts = left.isEmpty() ? 0 : 2 * (left.boundingRect().height() / CoreRows + 1);
+                const qint64 coreCost =
+                    qint64(before.rectCount()) * (core.rectCount() + 1) + puts * (region.rectCount() + 1);
+                if (2 * coreCost < exactCost) {
+                    through = core;
+                    lost = std::move(left);
+                }
+            }
+        }
+        if (through != before && through != region) b.kept = xcbRectangles(through);
     }
     b.full = xcbRectangles(region);
     // The X server reports many uncovered rectangles as their bounding rectangle, which for a slide turning
@@ -787,6 +810,20 @@ void QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncovered
     b.quiet = (uncovered == Uncovered::PaintedNext || b.switching) && (st.eventMask & XCB_EVENT_MASK_EXPOSURE);
     b.eventMask = st.eventMask;
     if (uncovered == Uncovered::Exposed && !b.switching) flush();
+    return lost;
+}
+
+bool QtPlatform::keepsPixels(xcb_connection_t* c, xcb_window_t window) {
+    // Composite draws a window whose depth differs from its parent's (one with alpha over a desktop without)
+    // into a picture of its own, and copies it to the screen from there.
+    if (!m_hasComposite) {
+        const char name[] = "Composite";
+        auto* ext = xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
+        m_hasComposite = ext && ext->present;
+        free(ext);
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return *m_hasComposite && screen && contextOf(c, window).depth != screen->root_depth;
 }
 
 QtPlatform::ShapeState& QtPlatform::shapeOf(QWidget* window) {

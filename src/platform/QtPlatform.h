@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class GlobalShortcut;
@@ -49,7 +50,7 @@ public:
     void stackUnderActiveWindow(QWidget* window) override;
     void stackUnder(QWidget* window, QWidget* above) override;
     void keepOnTop(QWidget* window, std::function<bool()> wanted) override;
-    void setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) override;
+    Region setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) override;
     bool isCompositing() override;
     void watchCompositing(std::function<void()> changed) override;
     void setBlended(QWidget* window, bool blended) override;
@@ -74,7 +75,10 @@ private:
         bool blended = false;
         bool switching = false; // blended or shaped anew, not yet sent
         bool clickThrough = false;
+        bool keepsPixels = false; // the server keeps a picture of the window, whatever shows of it
     };
+    bool keepsPixels(xcb_connection_t* c, quint32 window);
+    std::optional<bool> m_hasComposite;
     ShapeState& shapeOf(QWidget* window);
     QHash<const QWidget*, ShapeState> m_shapes;
     // A graphics context for each native window pictures are put into, made for its depth.

@@ -27,6 +27,7 @@ public:
     Region toWindow(const Region& desktopRegion) const;
     QPoint fromWindow(QPoint windowPos) const { return windowPos + offset(); }
     QRect fromWindow(const QRect& windowRect) const { return windowRect.translated(offset()); }
+    Region fromWindow(const Region& windowRegion) const;
 
     bool operator==(const WindowPlacement& o) const { return m_desktop == o.m_desktop && m_window == o.m_window; }
     bool operator!=(const WindowPlacement& o) const { return !(*this == o); }

@@ -174,8 +174,10 @@ void InstrumentWindow::showFrame(FramePicture& picture, const Region& outline) {
     const Uncovered uncovered = m_shapeFitsFrame || m_blended || m_putAll ? Uncovered::PaintedNext : Uncovered::Exposed;
     m_shape = outline;
     m_shapeRects = m_shape.rects();
-    platform().setWindowShape(this, m_placement.toWindow(m_shape), uncovered);
+    const Region lost = platform().setWindowShape(this, m_placement.toWindow(m_shape), uncovered);
+    m_lostRects = m_placement.fromWindow(lost).rects();
     showFrame(picture);
+    m_lostRects.clear();
     m_shapeFitsFrame = true;
 }
 
@@ -201,6 +203,9 @@ void InstrumentWindow::showFrame(FramePicture& picture) {
         const bool same = j < before.size() && before[j].rect == p.rect;
         if (same && !all && before[j].pixels.image().cacheKey() == p.pixels.image().cacheKey()) {
             ++j;
+            // On screen, but for what the window lost while its outline changed.
+            if (!m_lostRects.isEmpty())
+                putPart(p, m_lostRects.constData(), m_lostRects.constData() + m_lostRects.size());
             continue;
         }
         if (same) ++j;

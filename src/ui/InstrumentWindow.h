@@ -85,6 +85,7 @@ private:
     WindowPlacement m_placement;
     Region m_shape;
     QVector<QRect> m_shapeRects; // the same as rectangles, for the pieces to be cut to
+    QVector<QRect> m_lostRects;  // what the window lost of the frame shown while its outline changed
     FramePicture m_frame;
     bool m_shapeFitsFrame = false; // the shape sent is the outline of m_frame
     bool m_blended = false;

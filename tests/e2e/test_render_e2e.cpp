@@ -236,3 +236,46 @@ TEST(RenderE2e, EveryDragStepReachesTheScreenWhole) {
         EXPECT_GT(shots, 16) << qPrintable(c.screen);
     }
 }
+
+TEST(RenderE2e, LongSlantedSlidesShowAfterADragExactlyAsAfterAFreshStart) {
+    // Long slides make the outline change through a coarser one. Whatever the window loses on the way comes
+    // back, the still slide B as well; a window the X server keeps pictures of (through Composite) loses nothing.
+    for (const QStringList& server : {QStringList(), QStringList{"-extension", "Composite"}}) {
+        SCOPED_TRACE(qPrintable(server.join(' ')));
+        RunningTarvel r(server);
+        ASSERT_TRUE(r.start("AngleA=20\r\nAngleB=40\r\nMeasurementA=1400\r\nMeasurementB=1200\r\n"));
+        const QPoint pivot(RunningTarvel::PivotX, RunningTarvel::PivotY);
+        const auto onSlideA = [&](double degrees) {
+            const double a = degrees * M_PI / 180;
+            return pivot + QPoint(int(std::lround(1400 * std::cos(a))), int(std::lround(1400 * std::sin(a))));
+        };
+        ASSERT_EQ(r.x.screenshot().pixel(onSlideA(20)), TestSkin::Slide);
+        r.drag(onSlideA(20), onSlideA(26), 12);
+        r.move(QPoint(1900, 20)); // no hint over the instrument
+        QImage dragged;
+        ASSERT_TRUE(waitUntil([&] {
+            const QImage a = r.x.screenshot();
+            QThread::msleep(300);
+            dragged = r.x.screenshot();
+            return a == dragged;
+        }));
+        const QString title = r.title();
+        ASSERT_TRUE(r.close());
+
+        // The same settings, read back by a fresh start.
+        TarvelApp again(r.x, r.app->readIni());
+        TestSkin::write(again.appDir() + "default", {}, "default");
+        ASSERT_TRUE(again.start());
+        ASSERT_TRUE(waitUntil([&] {
+            return r.x.run("xdotool", {"getwindowname", again.window()}).trimmed() == title;
+        }));
+        QImage fresh;
+        const bool same = waitUntil([&] {
+            fresh = r.x.screenshot();
+            return fresh == dragged;
+        });
+        keepShot(dragged, "long-slides-dragged");
+        keepShot(fresh, "long-slides-fresh");
+        EXPECT_TRUE(same) << "the screen after the drag differs from a fresh start";
+    }
+}

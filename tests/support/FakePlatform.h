@@ -107,8 +107,8 @@ public:
     void stackUnder(QWidget* w, QWidget* above) override { stackedBelow[w] = above; }
     void keepOnTop(QWidget*, std::function<bool()> wanted) override { keepsOnTop = std::move(wanted); }
     std::function<bool()> keepsOnTop; // whether the window would be raised again now
-    void setWindowShape(QWidget* w, const Region& r, Uncovered uncovered) override {
-        if (shapes.contains(w) && shapes[w] == r) return;
+    Region setWindowShape(QWidget* w, const Region& r, Uncovered uncovered) override {
+        if (shapes.contains(w) && shapes[w] == r) return {};
         if (keepsScreens) {
             QImage& canvas = screenOf(w);
             const Region before = shapes.value(w);
@@ -124,6 +124,7 @@ public:
         }
         shapes[w] = r;
         ++shapesSent;
+        return {};
     }
     void deliverExposures() {
         const auto pending = exposures;

@@ -2,6 +2,9 @@
 
 #include <QRegion>
 
+#include <cmath>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,7 +40,7 @@ TEST(Region, UnionsMatchAnIndependentReferenceAndStayCanonical) {
     }
 }
 
-TEST(Region, IntersectionsMatchAnIndependentReferenceAndStayCanonical) {
+TEST(Region, IntersectionsAndDifferencesMatchAnIndependentReferenceAndStayCanonical) {
     // Overlapping, touching, apart, one inside the other, bands that split and merge again, staircases.
     const QVector<QPair<QVector<QRect>, QVector<QRect>>> cases = {
         {{QRect(0, 0, 10, 10)}, {QRect(5, 5, 10, 10)}},
@@ -54,6 +57,11 @@ TEST(Region, IntersectionsMatchAnIndependentReferenceAndStayCanonical) {
         EXPECT_EQ(asQRegion(both), reference(a).intersected(reference(b)));
         EXPECT_EQ(both, Region::fromRects(both.rects())); // merged as any region built from its rectangles
         EXPECT_EQ(both, rb.intersected(ra));
+        for (const auto& [from, away] : {std::pair{ra, rb}, std::pair{rb, ra}}) {
+            const Region left = from.subtracted(away);
+            EXPECT_EQ(asQRegion(left), asQRegion(from).subtracted(asQRegion(away)));
+            EXPECT_EQ(left, Region::fromRects(left.rects()));
+        }
     }
     EXPECT_TRUE(Region().intersected(Region::fromRect(0, 0, 5, 5)).isEmpty());
 }
@@ -84,4 +92,30 @@ TEST(Region, EmptyAndEquality) {
     Region moved = Region::fromRect(0, 0, 2, 2);
     moved.translate(5, -1);
     EXPECT_EQ(moved, Region::fromRect(5, -1, 7, 1));
+}
+
+TEST(Region, TheCoreOfARegionIsWhatEveryRowOfItsGroupHolds) {
+    // A slanted line, a disc, and both with a gap row.
+    QVector<QRect> line, disc;
+    for (int y = 0; y < 40; ++y) line.append(QRect(y * 2, y, 3, 1));
+    for (int y = -20; y < 20; ++y) {
+        const int half = int(std::sqrt(400.0 - (y + 0.5) * (y + 0.5)));
+        disc.append(QRect(100 - half, 50 + y, 2 * half, 1));
+    }
+    const Region shapes[] = {Region::fromRects(line), Region::fromRects(disc), Region::fromRects(line + disc),
+                             Region::fromRects(disc).subtracted(Region::fromRect(0, 52, 200, 53))};
+    for (const Region& shape : shapes)
+        for (const int rows : {1, 4, 7, 16}) {
+            const Region core = shape.coreOf(rows);
+            const QRect box = shape.boundingRect().adjusted(-rows, -rows, rows, rows);
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const int top = int(std::floor(double(y) / rows)) * rows;
+                    bool everyRow = true;
+                    for (int r = top; r < top + rows; ++r) everyRow = everyRow && shape.contains(x, r);
+                    ASSERT_EQ(core.contains(x, y), everyRow) << x << "," << y << " rows " << rows;
+                }
+            EXPECT_EQ(core, Region::fromRects(core.rects()));
+        }
+    EXPECT_TRUE(Region::fromRects(line).coreOf(4).isEmpty());
 }
