@@ -8,7 +8,7 @@
 namespace {
 
 // Margin around each picture kept in the backdrop, so small moves stay covered.
-constexpr int Margin = 48;
+constexpr int Margin = 16;
 
 int tileIndex(int v) {
     return v >= 0 ? v / DesktopBackdrop::TileSize : -((-v + DesktopBackdrop::TileSize - 1) / DesktopBackdrop::TileSize);
@@ -53,6 +53,30 @@ QVector<QRect> DesktopBackdrop::tilesAround(const std::vector<QRect>& areas, QSi
     return runs;
 }
 
+void DesktopBackdrop::addCovered(std::span<const CoveredRun> runs, std::vector<QRect>& areas) {
+    // A few rows at a time: with the margin around each, a slanted line stays a thick line, not a staircase
+    // of wide steps.
+    constexpr int GroupRows = 8;
+    const auto groupOf = [](int y) { return y >= 0 ? y / GroupRows : -((-y + GroupRows - 1) / GroupRows); };
+    int left = 0, right = 0, top = 0, bottom = 0, row = 0;
+    bool open = false;
+    for (const CoveredRun& run : runs) {
+        if (open && groupOf(run.y) != row) {
+            areas.push_back(QRect(left, top, right - left, bottom - top + 1));
+            open = false;
+        }
+        if (!open) {
+            open = true;
+            row = groupOf(run.y);
+            left = run.left, right = run.right, top = run.y;
+        }
+        left = std::min(left, run.left);
+        right = std::max(right, run.right);
+        bottom = run.y;
+    }
+    if (open) areas.push_back(QRect(left, top, right - left, bottom - top + 1));
+}
+
 QVector<QRect> DesktopBackdrop::unseen(const QVector<QRect>& tiles) const {
     QVector<QRect> out;
     for (const QRect& run : tiles) {
@@ -89,8 +113,8 @@ void DesktopBackdrop::take(const QImage& seen, const QRect& area, const QVector<
                 }
                 t.pixels.setSizeUnset(TileSize, TileSize);
                 t.pixels.clear(0xff000000u | (fill & 0x00ffffffu));
+                t.revision = m_revision;
             }
-            t.revision = m_revision;
         }
     // Row by row, what lies between the instrument's rectangles across the row goes into the tiles it crosses;
     // what the instrument covers keeps what was seen there before.
@@ -108,9 +132,16 @@ void DesktopBackdrop::take(const QImage& seen, const QRect& area, const QVector<
             while (left < right) {
                 const int column = tileIndex(left);
                 const int end = std::min(right, (column + 1) * TileSize);
-                quint32* to =
-                    tiles[size_t(column - firstColumn)]->pixels.scanLine(y - row * TileSize) - column * TileSize;
-                for (int x = left; x < end; ++x) to[x] = from[x] | 0xff000000u;
+                Tile& tile = *tiles[size_t(column - firstColumn)];
+                quint32* to = tile.pixels.scanLine(y - row * TileSize) - column * TileSize;
+                // Only a tile that shows something new counts as changed: pictures laid over it stay as they are.
+                quint32 differs = 0;
+                for (int x = left; x < end; ++x) {
+                    const quint32 v = from[x] | 0xff000000u;
+                    differs |= to[x] ^ v;
+                    to[x] = v;
+                }
+                if (differs) tile.revision = m_revision;
                 left = end;
             }
         };
@@ -135,12 +166,13 @@ void DesktopBackdrop::keepNear(const QVector<QRect>& tiles) {
             const auto it = m_tiles.find(keyOf(column, tileIndex(run.top())));
             if (it != m_tiles.end()) it->wanted = m_wanted;
         }
-    if (count == 0 || m_tiles.size() <= KeepFactor * count) return;
+    const qsizetype limit = std::min<qsizetype>(KeepFactor * count, count + KeptSpareTiles);
+    if (count == 0 || m_tiles.size() <= limit) return;
     // The ones wanted last stay.
     std::vector<quint64> ages;
     ages.reserve(size_t(m_tiles.size()));
     for (const Tile& t : m_tiles) ages.push_back(t.wanted);
-    const auto keep = ages.begin() + long(KeepFactor * count - 1);
+    const auto keep = ages.begin() + long(limit - 1);
     std::nth_element(ages.begin(), keep, ages.end(), std::greater<>());
     const quint64 oldestKept = *keep;
     // The tiles let go now serve those the next look needs: a slide turning on reaches as much new desktop as

@@ -19,11 +19,14 @@
 // the desktop seen there before remains.
 class DesktopBackdrop {
 public:
-    static constexpr int TileSize = 64;
+    static constexpr int TileSize = 32;
 
     // The tiles worth looking at for pictures lying in `areas` (image rectangles): a margin around each, so that
     // small moves stay covered, within an image of `imageSize`; as runs of whole tiles along each row of tiles.
     static QVector<QRect> tilesAround(const std::vector<QRect>& areas, QSize imageSize);
+    // Adds to `areas` what `runs` (a picture's covered runs, row by row) reach, a few rows at a time: for a thin
+    // slanted slide far less than the box of its picture.
+    static void addCovered(std::span<const CoveredRun> runs, std::vector<QRect>& areas);
     // The runs of `tiles` not seen yet.
     QVector<QRect> unseen(const QVector<QRect>& tiles) const;
 
@@ -32,10 +35,12 @@ public:
     // gives them). Where nothing was ever seen, `fill`.
     void take(const QImage& seen, const QRect& area, const QVector<QRect>& instrument, quint32 fill);
     // Marks `tiles` (runs as tilesAround() gives them) as wanted now, and lets go of the tiles wanted longest
-    // ago once there are KeepFactor times as many as these: a long slide turned back and forth over a few
-    // degrees, as when its angle is set by hand, sweeps two or three times the tiles along it, and finds what
-    // it passed without looking at the screen again.
+    // ago once there are KeepFactor times as many as these, or KeptSpareTiles more: a slide turned back and
+    // forth over a few degrees, as when its angle is set by hand, sweeps two or three times the tiles along it,
+    // and finds what it passed without looking at the screen again. Along slides as long as a large desktop,
+    // memory goes first: two megabytes of tiles more at most.
     static constexpr int KeepFactor = 4;
+    static constexpr int KeptSpareTiles = 128;
     void keepNear(const QVector<QRect>& tiles);
     void clear();
 

@@ -39,6 +39,8 @@ constexpr int BackdropDelayMs = 150;
 constexpr int ActiveWindowSettleMs = 100;
 // Time for the windows below to redraw once the instrument is hidden to look behind it.
 constexpr int HiddenLookDelayMs = 20;
+// The most desktop pixels looked at in one exchange for the backdrop (a megabyte of them).
+constexpr qint64 BackdropLookPixels = 256 * 1024;
 // How often a hidden instrument makes sure the tray it hides in is still there.
 constexpr int TrayWatchMs = 1000;
 } // namespace
@@ -633,7 +635,13 @@ void AppController::showReading() {
 QVector<QRect> AppController::backdropTiles(const FramePicture& picture) const {
     std::vector<QRect> areas;
     areas.reserve(picture.pieces().size());
-    for (const FramePicture::Piece& p : picture.pieces()) areas.push_back(p.rect);
+    const Compositor& c = m_scene.compositor();
+    if (&picture == &c.picture()) {
+        // The pixels the last repaint painted, not the boxes around them.
+        for (size_t i = 0; i < picture.pieces().size(); ++i) DesktopBackdrop::addCovered(c.coverage(i), areas);
+    } else {
+        for (const FramePicture::Piece& p : picture.pieces()) areas.push_back(p.rect);
+    }
     const QSize image = m_scene.compositor().size().isEmpty() ? m_desktop.size() : m_scene.compositor().size();
     return DesktopBackdrop::tilesAround(areas, image);
 }
@@ -680,11 +688,22 @@ void AppController::captureBackdrop(const QVector<QRect>& areas) {
     if (!m_scene.backdrop() || areas.isEmpty()) return;
     // What the screen shows of the instrument right now is the outline last sent; those pixels are its own.
     const QVector<QRect> shown = m_window->isVisible() ? m_window->shape().rects() : QVector<QRect>();
-    QList<QRect> onScreen;
-    for (const QRect& a : areas) onScreen.append(m_window->placement().toScreen(a));
-    const QList<QImage> seen = platform().grabScreens(onScreen);
-    for (qsizetype i = 0; i < areas.size() && i < seen.size(); ++i)
-        m_backdrop.take(seen[i], areas[i], shown, bleedPixel());
+    // A few at a time: pictures of every tile along long slides at once would, for a moment, take as much
+    // memory again as the backdrop keeps.
+    for (qsizetype first = 0; first < areas.size();) {
+        QList<QRect> onScreen;
+        qint64 pixels = 0;
+        for (qsizetype i = first; i < areas.size(); ++i) {
+            const qint64 more = qint64(areas[i].width()) * areas[i].height();
+            if (!onScreen.isEmpty() && pixels + more > BackdropLookPixels) break;
+            onScreen.append(m_window->placement().toScreen(areas[i]));
+            pixels += more;
+        }
+        const QList<QImage> seen = platform().grabScreens(onScreen);
+        for (qsizetype k = 0; k < onScreen.size() && k < seen.size(); ++k)
+            m_backdrop.take(seen[k], areas[first + k], shown, bleedPixel());
+        first += onScreen.size();
+    }
 }
 
 void AppController::refreshBackdrop() {
