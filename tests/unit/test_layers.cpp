@@ -699,3 +699,24 @@ TEST(DesktopBackdrop, KeepsTilesAlongTheSlidesNotTheirBox) {
     }
     EXPECT_EQ(backdrop.pixel(pieces[0].left(), pieces[0].top()), 0u);
 }
+
+TEST(DesktopBackdrop, TilesFollowTheCoveredPixelsOfASlantedLine) {
+    // A thin line at about 30 degrees across a 64-row piece: its runs need a thick line of tiles, not the
+    // piece's box grown on every side.
+    std::vector<CoveredRun> runs;
+    for (int y = 0; y < 64; ++y) runs.push_back(CoveredRun{y, 500 + y * 2, 500 + y * 2 + 6});
+    std::vector<QRect> areas;
+    DesktopBackdrop::addCovered(runs, areas);
+    const QSize image(2000, 2000);
+    const QVector<QRect> tiles = DesktopBackdrop::tilesAround(areas, image);
+    QRegion tiled;
+    for (const QRect& r : tiles) tiled += r;
+    for (const CoveredRun& run : runs) EXPECT_TRUE(tiled.contains(QRect(run.left, run.y, run.right - run.left, 1)));
+    const QVector<QRect> boxed = DesktopBackdrop::tilesAround({QRect(500, 0, 134, 64)}, image);
+    const auto area = [](const QVector<QRect>& rs) {
+        qint64 n = 0;
+        for (const QRect& r : rs) n += qint64(r.width()) * r.height();
+        return n;
+    };
+    EXPECT_LT(area(tiles), area(boxed) * 3 / 4);
+}
