@@ -382,6 +382,10 @@ void PointerController::fireReleaseActions(QPoint pos) {
     if (fires(ButtonId::Menu)) emit menuClicked(pos);
 }
 
+void PointerController::leave() {
+    if (!m_held && !m_dragging) m_cursors.pauseAnimation();
+}
+
 void PointerController::cancel() {
     hideHint();
     if (!m_held && !m_dragging) return;

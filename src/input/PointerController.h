@@ -36,6 +36,8 @@ public:
     // The window lost the pointer (focus, a menu, a grab): a hold or drag ends as a release would, without its
     // actions.
     void cancel();
+    // The pointer went over another window, where another cursor shows: ours rests until it comes back.
+    void leave();
     // Sets the cursor for what lies under `pos`: the base, a slide or a bar, hovered or held.
     void updateDragCursor(QPoint pos, Qt::KeyboardModifiers modifiers, bool pressed);
 

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QPixmap>
 
+#include <utility>
+
 QString CursorTable::fileName(int index) {
     static const char* const Names[Count] = {
         "hand",     "grab",     "pointer",      "down",         "handExtend",  "grabExtend", "handRotate", "grabRotate",
@@ -57,10 +59,19 @@ const AnimatedCursor* CursorTable::cursor(int index) const {
 
 void CursorTable::setAppCursor(int index) {
     // Called on every mouse move: the same cursor again must not restart its animation.
-    if (index == m_current && m_overriding) return;
+    if (index == m_current && m_overriding) {
+        if (std::exchange(m_paused, false)) showFrame();
+        return;
+    }
+    m_paused = false;
     m_current = index;
     m_step = 0;
     showFrame();
+}
+
+void CursorTable::pauseAnimation() {
+    m_timer.stop();
+    m_paused = m_overriding;
 }
 
 void CursorTable::release() {

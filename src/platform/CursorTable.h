@@ -60,6 +60,8 @@ public:
     // The step of the application-wide cursor's animation on screen, and whether it is running.
     int appStep() const { return m_step; }
     bool animating() const { return m_timer.isActive(); }
+    // Holds the animation at its step while nobody sees the cursor; the next setAppCursor() goes on with it.
+    void pauseAnimation();
     // Takes the application-wide cursor away again (at exit).
     void release();
 
@@ -70,5 +72,6 @@ private:
     int m_current = 0;
     int m_step = 0;
     bool m_overriding = false;
+    bool m_paused = false;
     QTimer m_timer;
 };

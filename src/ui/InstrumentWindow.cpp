@@ -94,6 +94,9 @@ bool InstrumentWindow::event(QEvent* event) {
     case QEvent::Hide:
         if (m_pointer) m_pointer->cancel();
         break;
+    case QEvent::Leave:
+        if (m_pointer) m_pointer->leave();
+        break;
     default: break;
     }
     return QWidget::event(event);

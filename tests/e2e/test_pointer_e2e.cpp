@@ -1,6 +1,7 @@
 #include "E2eRig.h"
 #include "formats/AniCursor.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QThread>
 
@@ -191,4 +192,31 @@ TEST(PointerE2e, ASlideDraggedWithSuperNearALineOnTheDesktopEndsOnIt) {
     ASSERT_TRUE(r.close());
     EXPECT_NEAR(option(r, "AngleA"), -30, 0.01);
     EXPECT_EQ(option(r, "MeasurementA"), 200);
+}
+
+TEST(PointerE2e, AnAnimatedCursorRestsOnceThePointerLeavesTheInstrument) {
+    RunningTarvel r;
+    ASSERT_TRUE(r.start(""));
+    // The main thread's wake-ups: an animated cursor changes its picture every few hundred milliseconds.
+    const auto wakeUps = [&] {
+        QFile f(QStringLiteral("/proc/%1/status").arg(r.app->pid()));
+        f.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:")) return line.mid(24).trimmed().toLongLong();
+        return -1LL;
+    };
+    const auto over = [&](QPoint p) {
+        r.move(p - QPoint(5, 0)); // a move onto it, as a mouse makes, not a jump
+        r.move(p);
+        QThread::msleep(700);
+        const qint64 before = wakeUps();
+        QThread::msleep(2000);
+        return wakeUps() - before;
+    };
+    const QPoint onBarA(Px + 120, Py);
+    ASSERT_EQ(r.x.screenshot().pixel(onBarA), TestSkin::BarA);
+    EXPECT_GE(over(onBarA), 4) << "no animated cursor over the colour bar";
+    EXPECT_TRUE(showsCursor(r, "handRotate"));
+    EXPECT_LE(over(QPoint(1500, 900)), 2);
+    EXPECT_GE(over(onBarA), 4) << "the animation did not come back";
 }

@@ -396,6 +396,12 @@ TEST(CursorTable, LoadsWhatIsThereAndAnimatesOnlyMultiFrameCursors) {
     table.setAppCursor(7);
     EXPECT_EQ(table.appStep(), step);
     EXPECT_TRUE(table.animating());
+    // The pointer away over another window: the animation rests where it is, and goes on when it comes back.
+    table.pauseAnimation();
+    EXPECT_FALSE(table.animating());
+    table.setAppCursor(7);
+    EXPECT_EQ(table.appStep(), step);
+    EXPECT_TRUE(table.animating());
 
     table.setAppCursor(1);
     EXPECT_FALSE(table.animating());
