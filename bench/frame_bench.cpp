@@ -365,10 +365,10 @@ BENCHMARK(BM_LoupeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureP
 BENCHMARK(BM_Floor_HoverButton)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_BlitOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-// The two frames whose ratio is an aim run longer than the rest: the host's ups and downs even out.
-BENCHMARK(BM_Frame_SlideTurning)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(1.0);
+// The two frames whose ratio is an aim run as long as the command line says: make bench repeats them instead.
+BENCHMARK(BM_Frame_SlideTurning)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Floor_SlideTurning)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame_FullLengthSlides)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(1.0);
+BENCHMARK(BM_Frame_FullLengthSlides)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Floor_FullLengthSlides)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoverPass)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_RegionBuild)->Unit(benchmark::kMillisecond);
