@@ -36,6 +36,9 @@ public:
     virtual QPoint cursorPos() = 0;
     virtual void setCursorPos(QPoint screenPos) = 0;
     virtual Qt::KeyboardModifiers keyboardModifiers() = 0;
+    // The same as the last input event the program got told it, without asking the window system: a drag's
+    // frames need no answer to wait for.
+    virtual Qt::KeyboardModifiers lastModifiers() { return keyboardModifiers(); }
     // The symbol (an X keysym) the key of `nativeScanCode` carries without modifiers in the present layout;
     // 0 when the platform cannot tell.
     virtual quint32 baseKeySym(quint32 nativeScanCode) = 0;

@@ -418,6 +418,10 @@ Qt::KeyboardModifiers QtPlatform::keyboardModifiers() {
     return QGuiApplication::queryKeyboardModifiers();
 }
 
+Qt::KeyboardModifiers QtPlatform::lastModifiers() {
+    return QGuiApplication::keyboardModifiers();
+}
+
 quint32 QtPlatform::baseKeySym(quint32 nativeScanCode) {
     xcb_connection_t* c = xcbConnection();
     if (!c || nativeScanCode < 8 || nativeScanCode > 255) return 0;

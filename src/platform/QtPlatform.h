@@ -25,6 +25,7 @@ public:
     QPoint cursorPos() override;
     void setCursorPos(QPoint screenPos) override;
     Qt::KeyboardModifiers keyboardModifiers() override;
+    Qt::KeyboardModifiers lastModifiers() override;
     quint32 baseKeySym(quint32 nativeScanCode) override;
     quint32 milliseconds() override;
     void sleep(int ms) override;

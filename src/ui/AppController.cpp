@@ -553,7 +553,7 @@ void AppController::renderFrame() {
 
     m_state.clampLengths();
     const Qt::KeyboardModifiers held =
-        m_pointer && m_pointer->isDragging() ? platform().keyboardModifiers() : Qt::NoModifier;
+        m_pointer && m_pointer->isDragging() ? platform().lastModifiers() : Qt::NoModifier;
     applyStickyAngles(held, snapToEdge(held));
     m_state.roundAngles();
     if (!placeOnDesktop()) return;
