@@ -109,6 +109,10 @@ public:
     // decides where clicks land; what the picture no longer covers is cleared with clearArea(). A shaped one is
     // cut to its shape. Sent with the next shape, so that the switch and the picture after it show together.
     virtual void setBlended(QWidget* window, bool blended) { (void)window, (void)blended; }
+    // While held, a blended window's new shapes wait, the last of them sent when the hold ends: while a button
+    // is down over the window every pointer event comes to it anyway, and compositors draw the whole window
+    // again at each change of its shape.
+    virtual void holdInputShape(QWidget* window, bool hold) { (void)window, (void)hold; }
     // Makes the rectangles (window coordinates) of a blended window transparent; held with the frame's puts.
     virtual void clearArea(QWidget* window, const QVector<QRect>& windowRects) { (void)window, (void)windowRects; }
     // Whether every click and scroll on the window goes to the windows below it; the window stays as it shows.

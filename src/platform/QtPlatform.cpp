@@ -768,6 +768,11 @@ Region QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncover
     st.region = region;
     st.sent = true;
     ++m_shapesSent;
+    if (c && st.blended && st.inputHeld && !st.switching) {
+        st.inputStale = true;
+        if (uncovered == Uncovered::PaintedNext) openBatch(xcb_window_t(id));
+        return {};
+    }
 
     if (!c) {
         // Not on X11 (offscreen tests): Qt's mask keeps the same meaning.
@@ -865,6 +870,19 @@ void QtPlatform::setBlended(QWidget* window, bool blended) {
     st.blended = blended;
     // Whatever the window was sent last, the switch goes with the next shape.
     st.switching = st.sent;
+}
+
+void QtPlatform::holdInputShape(QWidget* window, bool hold) {
+    if (!window) return;
+    ShapeState& st = shapeOf(window);
+    st.inputHeld = hold;
+    xcb_connection_t* c = xcbConnection();
+    if (hold || !std::exchange(st.inputStale, false) || !c || !st.blended || st.clickThrough) return;
+    sendBatch();
+    const std::vector<xcb_rectangle_t> rects = xcbRectangles(st.region);
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED,
+                         xcb_window_t(st.nativeId), 0, 0, uint32_t(rects.size()), rects.data());
+    xcb_flush(c);
 }
 
 void QtPlatform::clearArea(QWidget* window, const QVector<QRect>& windowRects) {

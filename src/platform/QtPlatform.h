@@ -56,6 +56,7 @@ public:
     void watchCompositing(std::function<void()> changed) override;
     void setBlended(QWidget* window, bool blended) override;
     void clearArea(QWidget* window, const QVector<QRect>& windowRects) override;
+    void holdInputShape(QWidget* window, bool hold) override;
     void setClickThrough(QWidget* window, bool through) override;
     bool setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) override;
     void putImage(QWidget* window, const QImage& image, const QRect& source, QPoint windowPos) override;
@@ -76,7 +77,8 @@ private:
         bool blended = false;
         bool switching = false; // blended or shaped anew, not yet sent
         bool clickThrough = false;
-        bool keepsPixels = false; // the server keeps a picture of the window, whatever shows of it
+        bool keepsPixels = false;                   // the server keeps a picture of the window, whatever shows of it
+        bool inputHeld = false, inputStale = false; // a blended window's input shape waits; `region` is newer
     };
     bool keepsPixels(xcb_connection_t* c, quint32 window);
     std::optional<bool> m_hasComposite;

@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -38,6 +39,8 @@ void InstrumentWindow::setPointerController(PointerController* pointer) {
 void InstrumentWindow::mousePressEvent(QMouseEvent* event) {
     // Nobody else gives this window the keyboard: a click on the instrument does.
     if (!isActiveWindow()) activateWindow();
+    // Until the last button goes up, the pointer is this window's wherever the outline lies.
+    platform().holdInputShape(this, true);
     if (m_pointer)
         m_pointer->press(m_placement.fromWindow(event->position().toPoint()), event->button(), event->modifiers());
 }
@@ -48,6 +51,7 @@ void InstrumentWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void InstrumentWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (m_pointer) m_pointer->release(m_placement.fromWindow(event->position().toPoint()), event->modifiers());
+    if (event->buttons() == Qt::NoButton) platform().holdInputShape(this, false);
 }
 
 void InstrumentWindow::setKeyboardController(KeyboardController* keyboard) {
@@ -88,11 +92,13 @@ bool InstrumentWindow::event(QEvent* event) {
     case QEvent::WindowActivate: emit activationChanged(true); break;
     case QEvent::WindowDeactivate:
         emit activationChanged(false);
+        platform().holdInputShape(this, false);
         // A message box, another window or a hide takes the pointer away: nothing may go on repeating.
         if (m_pointer) m_pointer->cancel();
         break;
     case QEvent::Hide:
         if (m_pointer) m_pointer->cancel();
+        platform().holdInputShape(this, false);
         break;
     case QEvent::Leave:
         if (m_pointer) m_pointer->leave();
@@ -175,12 +181,17 @@ void InstrumentWindow::showFrame(FramePicture& picture, const Region& outline) {
     // that changed, which are put right after; kept pieces have the same outline as before. A blended window
     // uncovers nothing.
     const Uncovered uncovered = m_shapeFitsFrame || m_blended || m_putAll ? Uncovered::PaintedNext : Uncovered::Exposed;
+    // A blended window changes only where either outline lies: elsewhere both pictures are clear.
+    if (m_blended) m_changeRects = m_shape.united(outline).rects();
+    // A button that went up over another window (a menu) ends the hold here at the latest.
+    platform().holdInputShape(this, QGuiApplication::mouseButtons() != Qt::NoButton);
     m_shape = outline;
     m_shapeRects = m_shape.rects();
     const Region lost = platform().setWindowShape(this, m_placement.toWindow(m_shape), uncovered);
     m_lostRects = m_placement.fromWindow(lost).rects();
     showFrame(picture);
     m_lostRects.clear();
+    m_changeRects.clear();
     m_shapeFitsFrame = true;
 }
 
@@ -212,7 +223,9 @@ void InstrumentWindow::showFrame(FramePicture& picture) {
             continue;
         }
         if (same) ++j;
-        if (m_blended)
+        if (m_blended && !all && !m_changeRects.isEmpty())
+            putPart(p, m_changeRects.constData(), m_changeRects.constData() + m_changeRects.size(), BlendedSlack);
+        else if (m_blended)
             putPart(p, &p.rect, &p.rect + 1);
         else
             putPart(p, outline.constData(), outline.constData() + outline.size());
@@ -247,11 +260,11 @@ void InstrumentWindow::put(const QRegion& windowArea) {
     platform().flush();
 }
 
-void InstrumentWindow::putPart(const FramePicture::Piece& p, const QRect* from, const QRect* to) {
+void InstrumentWindow::putPart(const FramePicture::Piece& p, const QRect* from, const QRect* to, qint64 slack) {
     // Each request costs the X server work across the whole outline (it clips to every rectangle of it, and
     // its damage tracking goes through the same list), while a pixel more costs little: the longer the
     // outline, the more pixels a request may carry that nothing needs.
-    const qint64 slackPixels = 2048 + 8 * qint64(m_shapeRects.size());
+    const qint64 slackPixels = slack >= 0 ? slack : 2048 + 8 * qint64(m_shapeRects.size());
     QRect group;
     qint64 groupPixels = 0;
     const auto send = [&] {

@@ -78,14 +78,19 @@ private:
     void followPlacement(QPoint desktopOrigin);
     void put(const QRegion& area);
     // Puts the part of piece `p` within `from`..`to`, banded rectangles (desktop coordinates).
-    void putPart(const FramePicture::Piece& p, const QRect* from, const QRect* to);
+    // `slack`: the pixels a request may carry beyond what it must, before it is split; by default what suits the
+    // outline's length. A blended window is not clipped by its outline, but each pixel it sends a compositor
+    // draws again: there requests stay tight.
+    void putPart(const FramePicture::Piece& p, const QRect* from, const QRect* to, qint64 slack = -1);
+    static constexpr qint64 BlendedSlack = 512;
 
     QPointer<PointerController> m_pointer;
     QPointer<KeyboardController> m_keyboard;
     WindowPlacement m_placement;
     Region m_shape;
-    QVector<QRect> m_shapeRects; // the same as rectangles, for the pieces to be cut to
-    QVector<QRect> m_lostRects;  // what the window lost of the frame shown while its outline changed
+    QVector<QRect> m_shapeRects;  // the same as rectangles, for the pieces to be cut to
+    QVector<QRect> m_lostRects;   // what the window lost of the frame shown while its outline changed
+    QVector<QRect> m_changeRects; // on a blended window, where the old or the new outline lies
     FramePicture m_frame;
     bool m_shapeFitsFrame = false; // the shape sent is the outline of m_frame
     bool m_blended = false;

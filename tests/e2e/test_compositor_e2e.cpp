@@ -126,9 +126,10 @@ TEST(CompositorE2e, EdgesBlendWithWhatLiesBehindAtEveryQuality) {
 
 TEST(CompositorE2e, ACompositorStartedOrStoppedWhileTarvelRunsIsFollowedBothWays) {
     RunningTarvel r;
-    // Under slide A's path once it turns down, beside the instrument's outline at (700, 330).
-    ClickRecorder below(r.x, QRect(640, 300, 200, 120));
-    const QPoint beside(700, 330);
+    // A window under slide A's first place, reaching beside the instrument's outline at (700, 330); at (760, 340)
+    // nothing ever covers it.
+    ClickRecorder below(r.x, QRect(400, 140, 380, 220));
+    const QPoint beside(700, 330), belowOnly(760, 340), onBase(305, 295);
     ASSERT_TRUE(r.start(""));
     ASSERT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(SoftAt) == OverBleed; }));
 
@@ -139,17 +140,20 @@ TEST(CompositorE2e, ACompositorStartedOrStoppedWhileTarvelRunsIsFollowedBothWays
         << std::hex << r.x.screenshot().pixel(SoftAt) << " for " << soft;
     EXPECT_TRUE(below.reaches(r.x, beside)) << below.seen.constData();
 
-    // A drag turns slide A down, its middle under the pointer: where it was shows the desktop again, nothing
-    // of the old picture.
+    // A drag turns slide A down, its middle under the pointer: where it was shows the window below again,
+    // nothing of the old picture.
     const QPoint wasAt(RunningTarvel::PivotX + 200, RunningTarvel::PivotY);
     const QPoint nowAt(RunningTarvel::PivotX + 200, RunningTarvel::PivotY + 150);
     r.drag(wasAt, nowAt);
     QImage shot = settledScreen(r.x);
     keepShot(shot, "compositor-started");
-    EXPECT_EQ(shot.pixel(wasAt), desktop);
-    EXPECT_EQ(shot.pixel(wasAt + QPoint(20, 0)), desktop);
+    EXPECT_EQ(shot.pixel(wasAt), shot.pixel(belowOnly));
+    EXPECT_EQ(shot.pixel(wasAt + QPoint(20, 0)), shot.pixel(belowOnly));
     EXPECT_EQ(shot.pixel(nowAt), TestSkin::Slide);
     EXPECT_TRUE(near(shot.pixel(SoftAt), soft));
+    // The clicks follow the outline once the drag is over: where the slide was, they reach the window below.
+    EXPECT_TRUE(below.reaches(r.x, wasAt + QPoint(10, 0))) << below.seen.constData();
+    r.x.run("xdotool", {"mousemove", QString::number(onBase.x()), QString::number(onBase.y()), "click", "1"});
 
     // Stopped, the outline cuts the window again, edges over the bleed colour; the desktop shows around it.
     ASSERT_TRUE(r.x.stopCompositor());
@@ -157,7 +161,7 @@ TEST(CompositorE2e, ACompositorStartedOrStoppedWhileTarvelRunsIsFollowedBothWays
         << std::hex << r.x.screenshot().pixel(SoftAt);
     shot = settledScreen(r.x);
     keepShot(shot, "compositor-stopped");
-    EXPECT_EQ(shot.pixel(wasAt), X11Session::RootColor);
+    EXPECT_EQ(shot.pixel(wasAt), shot.pixel(belowOnly));
     EXPECT_EQ(shot.pixel(Far), X11Session::RootColor);
     EXPECT_EQ(shot.pixel(nowAt), TestSkin::Slide);
     EXPECT_TRUE(below.reaches(r.x, beside)) << below.seen.constData();
