@@ -10,7 +10,7 @@ CMAKE_ARGS ?=
 SOAK_GESTURES ?= 10000
 SOAK_SEED  ?=
 
-.PHONY: all deps deps-test build build-asan build-fuzz run test unit e2e soak lint bench fuzz fuzz-coverage install clean
+.PHONY: all deps deps-test build build-asan build-fuzz run test unit e2e soak lint bench fuzz fuzz-coverage install package clean
 
 all: build
 
@@ -67,6 +67,10 @@ lint: deps-test build
 
 e2e: deps-test build
 	ctest --test-dir $(BUILD) --output-on-failure -L e2e
+
+# A Debian package of the installed layout in $(BUILD): tarvel_<version>_<arch>.deb.
+package: deps build
+	cd $(BUILD) && cpack -G DEB
 
 bench: deps-test build
 	bench/run.sh $(BUILD)

@@ -5,14 +5,15 @@ set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ pkg-config make qt6-base-dev qt6-base-dev-tools libgl-dev
             libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-xtest0-dev libgtest-dev libgmock-dev
-            libbenchmark-dev fonts-dejavu-core fonts-liberation)
+            libbenchmark-dev fonts-dejavu-core fonts-liberation dpkg-dev)
 # gio and desktop-file-validate check the log-on start entries; clang with its runtime builds the fuzzers;
 # util-linux's unshare gives the full-disk test a small file system of its own; tesseract reads tooltips off
 # the screen, and xterm is a program to work in under a locked instrument; herbstluftwm raises fullscreen
 # windows over everything.
 test_pkgs=(clang-format clang-tidy git desktop-file-utils appstream xvfb openbox xdotool xclip imagemagick wmctrl
            x11-utils x11-xserver-utils bc xfwm4 xfce4-panel icewm metacity trayer picom dbus-daemon xfconf
-           libglib2.0-bin clang libclang-rt-14-dev util-linux tesseract-ocr tesseract-ocr-eng xterm herbstluftwm)
+           libglib2.0-bin clang libclang-rt-14-dev util-linux tesseract-ocr tesseract-ocr-eng xterm herbstluftwm lintian
+           man-db)
 
 pkgs=("${build_pkgs[@]}")
 if [ "${1:-}" = "test" ]; then pkgs+=("${test_pkgs[@]}"); fi
