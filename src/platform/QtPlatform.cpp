@@ -868,8 +868,8 @@ void QtPlatform::setBlended(QWidget* window, bool blended) {
     ShapeState& st = shapeOf(window);
     if (st.blended == blended) return;
     st.blended = blended;
-    // Whatever the window was sent last, the switch goes with the next shape.
-    st.switching = st.sent;
+    // The switch goes with the next shape, the first one too: a new window's picture may hold anything.
+    st.switching = true;
 }
 
 void QtPlatform::holdInputShape(QWidget* window, bool hold) {
