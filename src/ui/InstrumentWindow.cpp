@@ -201,8 +201,8 @@ void InstrumentWindow::showFrame(FramePicture& picture) {
     const bool all = std::exchange(m_putAll, false);
     // A piece with the very pixels shown before in the same place is on screen already, wherever the outline
     // shows it; uncovered parts come back through paint events. Of the others, only what the outline shows
-    // goes, or on a blended window the whole piece, clear where nothing lies. Both pictures run band by band,
-    // left to right.
+    // goes, or on a blended window what either outline covers (clear where nothing lies now). Both pictures run
+    // band by band, left to right.
     const auto& before = picture.pieces();
     const QVector<QRect>& outline = m_shapeRects;
     // What a blended window showed where no piece lies now must go: the old pieces that no new one matches.
