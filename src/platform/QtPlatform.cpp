@@ -89,6 +89,13 @@ std::vector<xcb_rectangle_t> xcbRectangles(const Region& region) {
     return out;
 }
 
+// Makes the window take pointer events within the region alone (window coordinates).
+void setInputShape(xcb_connection_t* c, xcb_window_t w, const Region& region) {
+    const std::vector<xcb_rectangle_t> rects = xcbRectangles(region);
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, w, 0, 0,
+                         uint32_t(rects.size()), rects.data());
+}
+
 // Writes one 32-bit value to a window property.
 void setCardinal(xcb_connection_t* c, xcb_window_t w, const char* name, uint32_t value) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, name), XCB_ATOM_CARDINAL, 32, 1, &value);
@@ -879,9 +886,7 @@ void QtPlatform::holdInputShape(QWidget* window, bool hold) {
     xcb_connection_t* c = xcbConnection();
     if (hold || !std::exchange(st.inputStale, false) || !c || !st.blended || st.clickThrough) return;
     sendBatch();
-    const std::vector<xcb_rectangle_t> rects = xcbRectangles(st.region);
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED,
-                         xcb_window_t(st.nativeId), 0, 0, uint32_t(rects.size()), rects.data());
+    setInputShape(c, xcb_window_t(st.nativeId), st.region);
     xcb_flush(c);
 }
 
@@ -989,9 +994,7 @@ void QtPlatform::setClickThrough(QWidget* window, bool through) {
     if (through) {
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0, nullptr);
     } else if (st.blended && st.sent) {
-        const std::vector<xcb_rectangle_t> rects = xcbRectangles(st.region);
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, id, 0, 0,
-                             uint32_t(rects.size()), rects.data());
+        setInputShape(c, id, st.region);
     } else {
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_PIXMAP_NONE);
     }

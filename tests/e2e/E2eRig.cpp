@@ -288,6 +288,17 @@ QImage X11Session::screenshot() {
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
+QImage X11Session::settledScreenshot() {
+    QImage last = screenshot();
+    for (int i = 0; i < 20; ++i) {
+        QThread::msleep(250);
+        QImage now = screenshot();
+        if (now == last) return now;
+        last = now;
+    }
+    return last;
+}
+
 ScreenCursor X11Session::cursor() {
     ScreenCursor out;
     xcb_connection_t* c = xcb_connect(m_display.toLatin1().constData(), nullptr);

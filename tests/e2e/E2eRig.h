@@ -46,6 +46,8 @@ public:
     // Runs a tool on this display; returns its standard output.
     QByteArray run(const QString& program, const QStringList& args, int* exitCode = nullptr, int timeoutMs = 15000);
     QImage screenshot();
+    // A screenshot once two taken a moment apart agree: compositors fade windows in.
+    QImage settledScreenshot();
     ScreenCursor cursor();
     // The root colour tests compare with.
     static constexpr unsigned RootColor = 0xff336699;

@@ -1,7 +1,6 @@
 #include "E2eRig.h"
 
 #include <QProcess>
-#include <QThread>
 
 #include <cmath>
 
@@ -26,18 +25,6 @@ QRgb halfway(QRgb a, QRgb b) {
 bool near(QRgb a, QRgb b, int tolerance = 2) {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-// Waits until two screenshots a moment apart agree: compositors fade windows in.
-QImage settledScreen(X11Session& x) {
-    QImage last = x.screenshot();
-    for (int i = 0; i < 20; ++i) {
-        QThread::msleep(200);
-        QImage now = x.screenshot();
-        if (now == last) return now;
-        last = now;
-    }
-    return last;
 }
 
 // How much of `over` the pixel shows over `under`, when it is a blend of the two; -1 when it is not.
@@ -91,13 +78,13 @@ TEST(CompositorE2e, EdgesBlendWithWhatLiesBehindAtEveryQuality) {
         SCOPED_TRACE(quality);
         RunningTarvel r;
         ASSERT_TRUE(r.x.startCompositor());
-        const QImage desktop = settledScreen(r.x);
+        const QImage desktop = r.x.settledScreenshot();
         // Slide A turned up by 20 degrees, without its colour bar: only the slide's own blue lies around its end.
         ASSERT_TRUE(r.start(QByteArray("Quality=") + quality + "\r\nAngleA=-20\r\nThinColorBars=0\r\n"));
         const QRgb soft = halfway(TestSkin::Base, desktop.pixel(SoftAt));
         ASSERT_TRUE(waitUntil([&] { return near(r.x.screenshot().pixel(SoftAt), soft); }))
             << std::hex << r.x.screenshot().pixel(SoftAt) << " for " << soft;
-        const QImage shot = settledScreen(r.x);
+        const QImage shot = r.x.settledScreenshot();
         keepShot(shot, QStringLiteral("compositor-quality%1").arg(quality));
         EXPECT_EQ(shot.pixel(Far), desktop.pixel(Far));
         EXPECT_EQ(shot.pixel(300 + 5, 200 + 5), TestSkin::Base);
@@ -134,7 +121,7 @@ TEST(CompositorE2e, ACompositorStartedOrStoppedWhileTarvelRunsIsFollowedBothWays
     ASSERT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(SoftAt) == OverBleed; }));
 
     ASSERT_TRUE(r.x.startCompositor());
-    const QRgb desktop = settledScreen(r.x).pixel(Far); // picom draws a desktop of its own colour
+    const QRgb desktop = r.x.settledScreenshot().pixel(Far); // picom draws a desktop of its own colour
     const QRgb soft = halfway(TestSkin::Base, desktop);
     EXPECT_TRUE(waitUntil([&] { return near(r.x.screenshot().pixel(SoftAt), soft); }))
         << std::hex << r.x.screenshot().pixel(SoftAt) << " for " << soft;
@@ -145,7 +132,7 @@ TEST(CompositorE2e, ACompositorStartedOrStoppedWhileTarvelRunsIsFollowedBothWays
     const QPoint wasAt(RunningTarvel::PivotX + 200, RunningTarvel::PivotY);
     const QPoint nowAt(RunningTarvel::PivotX + 200, RunningTarvel::PivotY + 150);
     r.drag(wasAt, nowAt);
-    QImage shot = settledScreen(r.x);
+    QImage shot = r.x.settledScreenshot();
     keepShot(shot, "compositor-started");
     EXPECT_EQ(shot.pixel(wasAt), shot.pixel(belowOnly));
     EXPECT_EQ(shot.pixel(wasAt + QPoint(20, 0)), shot.pixel(belowOnly));
@@ -159,7 +146,7 @@ TEST(CompositorE2e, ACompositorStartedOrStoppedWhileTarvelRunsIsFollowedBothWays
     ASSERT_TRUE(r.x.stopCompositor());
     EXPECT_TRUE(waitUntil([&] { return r.x.screenshot().pixel(SoftAt) == OverBleed; }))
         << std::hex << r.x.screenshot().pixel(SoftAt);
-    shot = settledScreen(r.x);
+    shot = r.x.settledScreenshot();
     keepShot(shot, "compositor-stopped");
     EXPECT_EQ(shot.pixel(wasAt), shot.pixel(belowOnly));
     EXPECT_EQ(shot.pixel(Far), X11Session::RootColor);

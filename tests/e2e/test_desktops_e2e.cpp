@@ -67,18 +67,6 @@ QRect geometryOf(X11Session& x, const QString& window) {
     return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
 }
 
-// Waits until two screenshots a moment apart agree: compositors fade windows in.
-QImage settledScreen(X11Session& x) {
-    QImage last = x.screenshot();
-    for (int i = 0; i < 20; ++i) {
-        QThread::msleep(250);
-        QImage now = x.screenshot();
-        if (now == last) return now;
-        last = now;
-    }
-    return last;
-}
-
 // Where the program's tray icon shows: its own embedded window, or what changed in the tray strip when the
 // icon came (status-notifier hosts draw the icon themselves).
 QPoint trayIcon(X11Session& x, qint64 pid, const QImage& stripBefore) {
@@ -140,7 +128,7 @@ void checkDesktop(Desktop desktop, const char* name) {
     ASSERT_TRUE(waitUntil([&] { return !(belowWin = windowNamed(x, "^below$")).isEmpty(); }));
     const QRect client = geometryOf(x, belowWin);
     ASSERT_TRUE(client.contains(BesideSlideB)) << client.x() << "," << client.y() << " " << client.width();
-    const QImage desktopShot = settledScreen(x);
+    const QImage desktopShot = x.settledScreenshot();
 
     auto app = startTarvel(x);
     ASSERT_TRUE(app);
@@ -150,7 +138,7 @@ void checkDesktop(Desktop desktop, const char* name) {
     EXPECT_EQ(app->geometry(), QRect(0, 0, 1920, 1080));
 
     // No shadow, fade or dimming anywhere else: far from the outline, on the desktop and on the window below.
-    const QImage shot = settledScreen(x);
+    const QImage shot = x.settledScreenshot();
     keepShot(shot, QString("desktop-%1").arg(name));
     for (const QPoint p :
          {QPoint(1500, 800), QPoint(100, 1000), QPoint(1900, 1070), client.bottomRight() - QPoint(8, 8)})
@@ -185,7 +173,7 @@ void checkDesktop(Desktop desktop, const char* name) {
     ASSERT_TRUE(app->waitForExit());
 
     // A quiet start goes to the tray; a double click on the icon brings the instrument back at its place.
-    const QImage strip = settledScreen(x).copy(0, 0, 1920, TrayRows);
+    const QImage strip = x.settledScreenshot().copy(0, 0, 1920, TrayRows);
     app = startTarvel(x, {"/m"});
     ASSERT_TRUE(app);
     const QPoint icon = trayIcon(x, app->pid(), strip);
