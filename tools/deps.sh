@@ -5,15 +5,16 @@ set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ pkg-config make qt6-base-dev qt6-base-dev-tools libgl-dev
             libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-xtest0-dev libgtest-dev libgmock-dev
-            libbenchmark-dev fonts-dejavu-core fonts-liberation dpkg-dev)
+            libbenchmark-dev fonts-dejavu-core fonts-liberation dpkg-dev qt6-l10n-tools qt6-tools-dev
+            qt6-translations-l10n)
 # gio and desktop-file-validate check the log-on start entries; clang with its runtime builds the fuzzers;
-# util-linux's unshare gives the full-disk test a small file system of its own; tesseract reads tooltips off
-# the screen, and xterm is a program to work in under a locked instrument; herbstluftwm raises fullscreen
-# windows over everything.
+# python3 reads the translation files in the lint; util-linux's unshare gives the full-disk test a small file
+# system of its own; tesseract reads tooltips and menus off the screen, in each shipped language, and xterm is a
+# program to work in under a locked instrument; herbstluftwm raises fullscreen windows over everything.
 test_pkgs=(clang-format clang-tidy git desktop-file-utils appstream xvfb openbox xdotool xclip imagemagick wmctrl
            x11-utils x11-xserver-utils bc xfwm4 xfce4-panel icewm metacity trayer picom dbus-daemon xfconf
-           libglib2.0-bin clang libclang-rt-14-dev util-linux tesseract-ocr tesseract-ocr-eng xterm herbstluftwm lintian
-           man-db)
+           libglib2.0-bin clang libclang-rt-14-dev util-linux tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu
+           tesseract-ocr-fra xterm herbstluftwm lintian man-db python3)
 
 pkgs=("${build_pkgs[@]}")
 if [ "${1:-}" = "test" ]; then pkgs+=("${test_pkgs[@]}"); fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The code's habits, checked: formatting, a small clang-tidy set, and libraries that include only the
-# folders below them. Usage: tools/lint.sh <build folder with compile_commands.json>
+# The code's habits, checked: formatting, a small clang-tidy set, libraries that include only the folders
+# below them, and translations that hold every text. Usage: tools/lint.sh <build folder with compile_commands.json>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -29,6 +29,9 @@ for folder in "${!allowed[@]}"; do
         fi
     done < <(grep -HE '^#include "[a-z]+/' -r "src/$folder" || true)
 done
+
+# Every shipped language has every text the program shows, translated.
+tools/translations.sh check || status=1
 
 sources=$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'tools/*.h' 'bench/*.cpp' \
     'fuzz/*.cpp' 'fuzz/*.h')

@@ -4,6 +4,7 @@
 #include "core/Options.h"
 #include "platform/AppPaths.h"
 #include "platform/ConfigStore.h"
+#include "platform/Translations.h"
 #include "platform/XcbSupport.h"
 #include "ui/AppController.h"
 #include "ui/InstrumentWindow.h"
@@ -56,22 +57,44 @@ void closeOnTermination(AppController* app) {
 constexpr int ExitNoDisplay = 1;
 constexpr int ExitUsage = 2;
 
-constexpr const char* Usage = "Usage: tarvel [/m]\n"
-                              "Measures angles on the screen with an instrument that floats over every window.\n\n"
-                              "  /m         start quietly in the system tray (as at log-in)\n"
-                              "  --help     show this help and exit\n"
-                              "  --version  show the version and exit\n\n"
-                              "Right-click the instrument for its menu; F1 opens the full instructions.\n";
+QString usage() {
+    return QCoreApplication::translate("Startup",
+                                       "Usage: tarvel [/m]\n"
+                                       "Measures angles on the screen with an instrument that floats over every "
+                                       "window.\n\n"
+                                       "  /m         start quietly in the system tray (as at log-in)\n"
+                                       "  --help     show this help and exit\n"
+                                       "  --version  show the version and exit\n\n"
+                                       "Right-click the instrument for its menu; F1 opens the full instructions.\n");
+}
 
 // The terminal's questions, answered before any window: the usage or the version, or what was not understood.
 std::optional<int> answerTerminal(const CommandLine& line) {
     switch (line.request) {
     case CommandLineRequest::Run: return std::nullopt;
     case CommandLineRequest::Version: std::printf("Tarvel %s\n", AppVersion); return 0;
-    case CommandLineRequest::Help: std::printf("%s", Usage); return 0;
+    case CommandLineRequest::Help: std::printf("%s", qPrintable(usage())); return 0;
     case CommandLineRequest::UnknownOption:
-        std::fprintf(stderr, "Tarvel: unknown option \"%s\"\n%s", qPrintable(line.unknownOption), Usage);
+        std::fprintf(
+            stderr, "%s\n%s",
+            qPrintable(QCoreApplication::translate("Startup", "Tarvel: unknown option \"%1\"").arg(line.unknownOption)),
+            qPrintable(usage()));
         return ExitUsage;
+    }
+    return std::nullopt;
+}
+
+// What is said on the terminal before the program opens a display: its own application object, gone again
+// before the one that opens the display is made.
+std::optional<int> answerBeforeDisplay(int argc, char** argv, const CommandLine& line) {
+    QCoreApplication terminal(argc, argv);
+    installTranslations(terminal);
+    if (const auto exitCode = answerTerminal(line)) return exitCode;
+    if (const auto problem = x11DisplayProblem(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"))) {
+        std::fprintf(
+            stderr, "%s\n",
+            qPrintable(QCoreApplication::translate("Startup", "Tarvel needs an X11 display: %1").arg(*problem)));
+        return ExitNoDisplay;
     }
     return std::nullopt;
 }
@@ -105,11 +128,7 @@ int runTarvel(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     const CommandLine line = parseCommandLine(args);
-    if (const auto exitCode = answerTerminal(line)) return *exitCode;
-    if (const auto problem = x11DisplayProblem(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"))) {
-        std::fprintf(stderr, "Tarvel needs an X11 display: %s\n", qPrintable(*problem));
-        return ExitNoDisplay;
-    }
+    if (const auto exitCode = answerBeforeDisplay(argc, argv, line)) return *exitCode;
 
     // One skin pixel is one screen pixel, whatever the desktop's scale factor.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -122,6 +141,7 @@ int runTarvel(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    installTranslations(app);
 
     const QString exeDir = AppPaths::exeDir();
     const QString optionsFile = AppPaths::optionsFile(exeDir);
@@ -136,8 +156,9 @@ int runTarvel(int argc, char** argv) {
     const QString registry = AppPaths::registryFile();
     if (const std::optional<QString> aside = AppPaths::setAsideIfDamaged(registry))
         controller.tellLater(
-            QStringLiteral("Tarvel could not make sense of its record\n%1\n\nIt has put it aside as\n%2\n"
-                           "and starts a new one.")
+            QCoreApplication::translate("Startup",
+                                        "Tarvel could not make sense of its record\n%1\n\nIt has put it aside as\n%2\n"
+                                        "and starts a new one.")
                 .arg(QDir::toNativeSeparators(registry), QDir::toNativeSeparators(*aside)));
     ConfigStore store;
     if (store.openKey(QStringLiteral("\\Software\\Ostrabel\\Tarvel"), true))

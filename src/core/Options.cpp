@@ -79,7 +79,7 @@ Quality Options::quality() const {
 SaveResult Options::save() {
     // Re-read first: the units write the same file, and their keys must stay as they stand.
     IniDocument ini;
-    if (!ini.loadForUpdate(m_fileName)) return SaveResult::failure(IniDocument::UnreadableReason);
+    if (!ini.loadForUpdate(m_fileName)) return SaveResult::failure(IniDocument::unreadableReason());
     writeChangesInto(ini);
     const SaveResult written = ini.save(m_fileName);
     if (written) markSaved();

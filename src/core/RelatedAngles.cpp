@@ -2,6 +2,7 @@
 
 #include "UnitTable.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cmath>
@@ -26,13 +27,17 @@ RelatedAngles RelatedAngles::of(double reading, double angleA, double angleB) {
 }
 
 QString RelatedAngles::describe(const UnitTable& units) const {
-    const QString unit = QLatin1Char(' ') + units.name(units.selectedUnit());
+    const QString unit = units.name(units.selectedUnit());
+    // Each part is a phrase of its own; the first one found starts the line with a capital.
     QStringList parts;
-    if (supplement) parts << QStringLiteral("Supplement ") + units.formatReading(*supplement);
-    if (complement) parts << QStringLiteral("complement ") + units.formatReading(*complement);
-    parts << QStringLiteral("reflex ") + units.formatReading(reflex);
-    QString first = parts.join(QStringLiteral(", ")) + unit;
+    if (supplement)
+        parts << QCoreApplication::translate("RelatedAngles", "supplement %1").arg(units.formatReading(*supplement));
+    if (complement)
+        parts << QCoreApplication::translate("RelatedAngles", "complement %1").arg(units.formatReading(*complement));
+    parts << QCoreApplication::translate("RelatedAngles", "reflex %1").arg(units.formatReading(reflex));
+    QString first = parts.join(QStringLiteral(", ")) + QLatin1Char(' ') + unit;
     first[0] = first[0].toUpper();
-    return first + QStringLiteral("\nSlide A at ") + units.formatReading(slideA) + QStringLiteral(", slide B at ") +
-           units.formatReading(slideB) + unit + QStringLiteral(" from the horizontal");
+    return first + QLatin1Char('\n') +
+           QCoreApplication::translate("RelatedAngles", "Slide A at %1, slide B at %2 %3 from the horizontal")
+               .arg(units.formatReading(slideA), units.formatReading(slideB), unit);
 }

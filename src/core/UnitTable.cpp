@@ -41,7 +41,7 @@ UnitTable::UnitTable(const QString& fileName) : m_fileName(fileName) {
 
 SaveResult UnitTable::save() {
     IniDocument ini;
-    if (!ini.loadForUpdate(m_fileName)) return SaveResult::failure(IniDocument::UnreadableReason);
+    if (!ini.loadForUpdate(m_fileName)) return SaveResult::failure(IniDocument::unreadableReason());
     writeChangesInto(ini);
     const SaveResult written = ini.save(m_fileName);
     if (written) markSaved();

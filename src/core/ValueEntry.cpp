@@ -4,6 +4,7 @@
 #include "InstrumentState.h"
 #include "UnitTable.h"
 
+#include <QCoreApplication>
 #include <QStringView>
 
 #include <cmath>
@@ -68,11 +69,11 @@ double scaledAngleB(const InstrumentState& s, QChar op, QStringView number) {
 }
 
 QString notANumber(const QString& text) {
-    return QStringLiteral("\"%1\" is not a number Tarvel can take as an angle.").arg(text);
+    return QCoreApplication::translate("ValueEntry", "\"%1\" is not a number Tarvel can take as an angle.").arg(text);
 }
 
 QString tooLarge(const QString& text) {
-    return QStringLiteral("\"%1\" is too large for Tarvel to take as an angle.").arg(text);
+    return QCoreApplication::translate("ValueEntry", "\"%1\" is too large for Tarvel to take as an angle.").arg(text);
 }
 
 } // namespace

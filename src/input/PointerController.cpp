@@ -9,6 +9,8 @@
 #include "platform/Platform.h"
 #include "render/InstrumentScene.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <numbers>
 
@@ -28,29 +30,29 @@ struct ButtonInfo {
 // In button order.
 constexpr ButtonInfo Buttons[ButtonCount] = {
     {false, ""},
-    {false, "Change 1st Color Bar (C)"},
-    {false, "Change 2nd Color Bar (K)"},
-    {false, "Display Menu (right click)"},
-    {false, "Rotate to next 45 degrees (F)"},
-    {false, "Rotate to previous 45 degrees (L)"},
-    {true, "Rotate clockwise (Shift + >)"},
-    {true, "Rotate counter-clockwise (Shift + <)"},
-    {true, "Move Inwards"},
-    {true, "Move Outwards"},
-    {true, "Reduce Distance (shift + arrow keys)"},
-    {true, "Extend Distance (shift + arrow keys)"},
-    {false, "Rotate to next 45 degrees (Alt + F)"},
-    {false, "Rotate to previous 45 degrees (Alt + L)"},
-    {true, "Rotate clockwise (Alt + >)"},
-    {true, "Rotate counter-clockwise (Alt + <)"},
-    {true, "Move Inwards"},
-    {true, "Move Outwards"},
-    {true, "Reduce Distance (shift + alt + arrow keys)"},
-    {true, "Extend Distance (shift + alt + arrow keys)"},
-    {true, "Move Left (left arrow)"},
-    {true, "Move Up (up arrow)"},
-    {true, "Move Right (right arrow)"},
-    {true, "Move Down (down arrow)"},
+    {false, QT_TRANSLATE_NOOP("Hints", "Change 1st Color Bar (C)")},
+    {false, QT_TRANSLATE_NOOP("Hints", "Change 2nd Color Bar (K)")},
+    {false, QT_TRANSLATE_NOOP("Hints", "Display Menu (right click)")},
+    {false, QT_TRANSLATE_NOOP("Hints", "Rotate to next 45 degrees (F)")},
+    {false, QT_TRANSLATE_NOOP("Hints", "Rotate to previous 45 degrees (L)")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Rotate clockwise (Shift + >)")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Rotate counter-clockwise (Shift + <)")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Move Inwards")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Move Outwards")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Reduce Distance (shift + arrow keys)")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Extend Distance (shift + arrow keys)")},
+    {false, QT_TRANSLATE_NOOP("Hints", "Rotate to next 45 degrees (Alt + F)")},
+    {false, QT_TRANSLATE_NOOP("Hints", "Rotate to previous 45 degrees (Alt + L)")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Rotate clockwise (Alt + >)")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Rotate counter-clockwise (Alt + <)")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Move Inwards")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Move Outwards")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Reduce Distance (shift + alt + arrow keys)")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Extend Distance (shift + alt + arrow keys)")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Move Left (left arrow)")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Move Up (up arrow)")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Move Right (right arrow)")},
+    {true, QT_TRANSLATE_NOOP("Hints", "Move Down (down arrow)")},
 };
 
 const ButtonInfo& info(ButtonId b) {
@@ -71,9 +73,10 @@ QString PointerController::hintOf(ButtonId b) const {
     if (b == ButtonId::Close) {
         // What the close button does: hide to the tray only where there is one to come back from.
         const bool hides = m_options.trayIcon && m_options.rightClickMenu && platform().hasSystemTray();
-        return QString::fromLatin1(hides ? "Hide Tarvel in System Tray (H)" : "Exit Tarvel (Q)");
+        return hides ? QCoreApplication::translate("Hints", "Hide Tarvel in System Tray (H)")
+                     : QCoreApplication::translate("Hints", "Exit Tarvel (Q)");
     }
-    return QString::fromLatin1(info(b).hint);
+    return QCoreApplication::translate("Hints", info(b).hint);
 }
 
 void PointerController::setCursor(CursorShape shape) {

@@ -133,10 +133,10 @@ QString Autostart::commandLine(const QString& name) const {
 }
 
 SaveResult Autostart::enable(const QString& name, const QString& commandLine) {
-    if (!safeEntryName(name)) return SaveResult::failure(UnsafeName);
+    if (!safeEntryName(name)) return SaveResult::failure(unsafeName());
     const QStringList arguments = splitCommandLine(commandLine);
     const std::optional<QString> exec = execLineFor(arguments);
-    if (!exec) return SaveResult::failure(ControlCharacters);
+    if (!exec) return SaveResult::failure(controlCharacters());
     if (!QFileInfo(m_folder).isDir()) QDir().mkpath(m_folder);
     // TryExec lets the desktop skip the entry once the program is gone, rather than fail at every log-in.
     QString program = arguments.value(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,7 @@ public:
     // The command line the entry runs; empty when there is none.
     QString commandLine(const QString& name) const;
     // Writes the entry; `commandLine` is the program's path, unquoted, then its arguments. Names that could
-    // leave the folder are refused, and so are command lines that no entry can carry (ControlCharacters).
+    // leave the folder are refused, and so are command lines that no entry can carry (controlCharacters()).
     SaveResult enable(const QString& name, const QString& commandLine);
     bool disable(const QString& name);
 
@@ -31,9 +32,13 @@ public:
     // The program and its arguments an Exec value runs.
     static QStringList argumentsFromExec(const QString& exec);
 
-    static inline const QString ControlCharacters =
-        QStringLiteral("the program's path holds control characters, which a log-on start entry cannot carry");
-    static inline const QString UnsafeName = QStringLiteral("the entry's name is not a plain file name");
+    static QString controlCharacters() {
+        return QCoreApplication::translate(
+            "Autostart", "the program's path holds control characters, which a log-on start entry cannot carry");
+    }
+    static QString unsafeName() {
+        return QCoreApplication::translate("Autostart", "the entry's name is not a plain file name");
+    }
 
 private:
     QString entryFile(const QString& name) const;

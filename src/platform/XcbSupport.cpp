@@ -1,6 +1,7 @@
 #include "XcbSupport.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -45,13 +46,14 @@ bool startsOnX11(const QByteArray& platformName) {
 
 std::optional<QString> x11DisplayProblem(const QByteArray& platformName, const QByteArray& display) {
     if (!startsOnX11(platformName)) return std::nullopt;
-    if (display.isEmpty()) return QStringLiteral("DISPLAY is not set.");
+    if (display.isEmpty()) return QCoreApplication::translate("Startup", "DISPLAY is not set.");
     // The same connection Qt's X11 platform would open.
     xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
     const int error = xcb_connection_has_error(c);
     xcb_disconnect(c);
     if (!error) return std::nullopt;
     const QString name = QString::fromLocal8Bit(display);
-    if (error == XCB_CONN_CLOSED_PARSE_ERR) return QStringLiteral("DISPLAY \"%1\" names no display.").arg(name);
-    return QStringLiteral("the display \"%1\" named by DISPLAY could not be opened.").arg(name);
+    if (error == XCB_CONN_CLOSED_PARSE_ERR)
+        return QCoreApplication::translate("Startup", "DISPLAY \"%1\" names no display.").arg(name);
+    return QCoreApplication::translate("Startup", "the display \"%1\" named by DISPLAY could not be opened.").arg(name);
 }

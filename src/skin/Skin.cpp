@@ -3,6 +3,7 @@
 #include "formats/IniDocument.h"
 #include "formats/Picture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -113,8 +114,10 @@ SkinProblem Skin::problem(const QString& reason) const {
 }
 
 SkinProblem Skin::imageUnreadable() const {
-    return problem(QStringLiteral("its image ") + quoted(QFileInfo(image).fileName()) +
-                   QStringLiteral(" cannot be read: it is not a BMP or PNG picture, or it is damaged or too large"));
+    return problem(QCoreApplication::translate(
+                       "Skins", "its image %1 cannot be read: it is not a BMP or PNG picture, or it is damaged or "
+                                "too large")
+                       .arg(quoted(QFileInfo(image).fileName())));
 }
 
 SkinProblem Skin::overBudget(qint64 pixels) const {
@@ -122,15 +125,15 @@ SkinProblem Skin::overBudget(qint64 pixels) const {
 }
 
 SkinProblem Skin::tooLarge(qint64 pictureBytes, qint64 layerBytes) const {
-    const QString named = QStringLiteral("its image ") + quoted(QFileInfo(image).fileName());
-    const QString limit =
-        QStringLiteral(", more than the ") + megabytes(SkinMemoryBudget) + QStringLiteral(" a skin may use");
+    const QString named = quoted(QFileInfo(image).fileName()), limit = megabytes(SkinMemoryBudget);
     // The picture alone is the one thing to mend; otherwise the rectangles count as much.
     if (pictureBytes > SkinMemoryBudget)
-        return problem(named + QStringLiteral(" would take ") + megabytes(pictureBytes) +
-                       QStringLiteral(" of memory once decoded") + limit);
-    return problem(named + QStringLiteral(" and the layers cut from it would take ") +
-                   megabytes(pictureBytes + layerBytes) + QStringLiteral(" of memory") + limit);
+        return problem(QCoreApplication::translate("Skins", "its image %1 would take %2 of memory once decoded, "
+                                                            "more than the %3 a skin may use")
+                           .arg(named, megabytes(pictureBytes), limit));
+    return problem(QCoreApplication::translate("Skins", "its image %1 and the layers cut from it would take %2 of "
+                                                        "memory, more than the %3 a skin may use")
+                       .arg(named, megabytes(pictureBytes + layerBytes), limit));
 }
 
 qint64 Skin::layerPixels() const {
@@ -173,8 +176,10 @@ std::optional<Skin> Skin::load(const QString& fileName, QList<SkinProblem>& prob
     IniDocument ini;
     // Only a regular file is opened: a FIFO would wait for a writer for ever.
     if (!description.exists() || !description.isFile() || !ini.load(fileName)) {
-        const QString what = description.exists() ? QStringLiteral(" cannot be read") : QStringLiteral(" is missing");
-        problems.append(skin.problem(QStringLiteral("its description ") + quoted(description.fileName()) + what));
+        const QString what = description.exists()
+                                 ? QCoreApplication::translate("Skins", "its description %1 cannot be read")
+                                 : QCoreApplication::translate("Skins", "its description %1 is missing");
+        problems.append(skin.problem(what.arg(quoted(description.fileName()))));
         return std::nullopt;
     }
     skin.readGeneral(ini);
@@ -205,8 +210,8 @@ std::optional<Skin> Skin::load(const QString& fileName, QList<SkinProblem>& prob
 }
 
 void Skin::readGeneral(const IniDocument& ini) {
-    name = ini.readString(General, QStringLiteral("Name"), QStringLiteral("unnamed"));
-    author = ini.readString(General, QStringLiteral("Author"), QStringLiteral("unknown"));
+    name = ini.readString(General, QStringLiteral("Name"), QCoreApplication::translate("Skins", "unnamed"));
+    author = ini.readString(General, QStringLiteral("Author"), QCoreApplication::translate("Skins", "unknown"));
     description = ini.readString(General, QStringLiteral("Description"), QString());
     contact = ini.readString(General, QStringLiteral("Contact"), QString());
     site = ini.readString(General, QStringLiteral("Site"), QString());
@@ -215,19 +220,20 @@ void Skin::readGeneral(const IniDocument& ini) {
 }
 
 std::optional<QString> Skin::placeImage(const QString& imageName) {
-    if (imageName.trimmed().isEmpty()) return QStringLiteral("it names no image");
-    const QString named = QStringLiteral("its image ") + quoted(imageName);
-    const QString outside = named + QStringLiteral(" lies outside the skin's folder");
+    if (imageName.trimmed().isEmpty()) return QCoreApplication::translate("Skins", "it names no image");
+    const QString named = quoted(imageName);
+    const QString outside =
+        QCoreApplication::translate("Skins", "its image %1 lies outside the skin's folder").arg(named);
     if (leavesFolder(imageName)) return outside;
     QString folder = QFileInfo(fileName).path();
     if (!folder.endsWith('/')) folder += '/';
     image = resolveSkinFile(folder, imageName);
     // Links are followed to where they lead, which must still be inside the folder.
     const QFileInfo file(image);
-    if (!file.exists()) return named + QStringLiteral(" is missing");
+    if (!file.exists()) return QCoreApplication::translate("Skins", "its image %1 is missing").arg(named);
     if (!file.canonicalFilePath().startsWith(QFileInfo(folder).canonicalFilePath() + '/')) return outside;
     // Never a folder, and never a FIFO or a device, which could block the reader.
-    if (!file.isFile()) return named + QStringLiteral(" is not a file");
+    if (!file.isFile()) return QCoreApplication::translate("Skins", "its image %1 is not a file").arg(named);
     const auto info = probePictureFile(image);
     if (!info) return imageUnreadable().reason;
     imageWidth = info->size.width();
@@ -252,8 +258,12 @@ void Skin::readColors(const IniDocument& ini) {
 }
 
 QString Skin::faultClause(const QString& key, RectFault fault) const {
-    if (fault == RectFault::NegativeSize) return QStringLiteral("its ") + key + QStringLiteral(" has a negative size");
-    return QStringLiteral("its %1 lies outside its %2 x %3 image").arg(key).arg(imageWidth).arg(imageHeight);
+    if (fault == RectFault::NegativeSize)
+        return QCoreApplication::translate("Skins", "its %1 has a negative size").arg(key);
+    return QCoreApplication::translate("Skins", "its %1 lies outside its %2 x %3 image")
+        .arg(key)
+        .arg(imageWidth)
+        .arg(imageHeight);
 }
 
 Skin::LayoutFaults Skin::readLayout(const IniDocument& ini) {
@@ -263,12 +273,15 @@ Skin::LayoutFaults Skin::readLayout(const IniDocument& ini) {
     const auto readPicture = [&](const QString& key, const QString& part) {
         const QStringList items = splitSkinItems(ini.readString(Horizontal, key, whole));
         const RectFault fault = SkinElement::rectFault(items, imageWidth, imageHeight);
-        if (fault != RectFault::None) faults.unusable << faultClause(key, fault) + QStringLiteral(", so ") + part;
+        if (fault != RectFault::None)
+            faults.unusable << QCoreApplication::translate("Skins", "%1, so %2").arg(faultClause(key, fault), part);
         return SkinElement::textToRect(items, imageWidth, imageHeight);
     };
-    baseRect = readPicture(QStringLiteral("BaseRect"), QStringLiteral("the base cannot be drawn"));
+    baseRect =
+        readPicture(QStringLiteral("BaseRect"), QCoreApplication::translate("Skins", "the base cannot be drawn"));
     baseEdge = ini.readInteger(Horizontal, QStringLiteral("BaseEdge"), 0);
-    slideRect = readPicture(QStringLiteral("SlideRect"), QStringLiteral("the slides cannot be drawn"));
+    slideRect =
+        readPicture(QStringLiteral("SlideRect"), QCoreApplication::translate("Skins", "the slides cannot be drawn"));
     slideEdge = ini.readInteger(Horizontal, QStringLiteral("SlideEdge"), 0);
     barRect = textToRect(ini.readString(Horizontal, QStringLiteral("BarRect"), QStringLiteral("0, 0, 0, 0")));
     baseCenter = textToPoint(ini.readString(Horizontal, QStringLiteral("BaseCenter"), QStringLiteral("0, 0")));
@@ -311,7 +324,9 @@ QStringList Skin::readButtons(const IniDocument& ini) {
             const bool isPicture = src.slot != Slot::Layout || layoutIsPicture;
             const RectFault fault = faults[size_t(src.slot)];
             if (!isPicture || fault == RectFault::None) continue;
-            lost << faultClause(src.slot == Slot::Layout ? key : key + QStringLiteral(" in [") + src.section + ']',
+            lost << faultClause(src.slot == Slot::Layout
+                                    ? key
+                                    : QCoreApplication::translate("Skins", "%1 in [%2]").arg(key, src.section),
                                 fault);
         }
     }

@@ -2,19 +2,14 @@
 
 #include "core/AppInfo.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString Paragraph = QStringLiteral("\r\n\r\n");
 
 QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-QString versionMessage(const QString& name, qint32 version) {
-    const QString v = QString::number(version);
-    return QStringLiteral("The skin \"") + name + QStringLiteral("\" is made for version ") + v +
-           QStringLiteral(" of the Tarvel.\r\n\r\nEither remove this skin or obtain version ") + v +
-           QStringLiteral(" of the Tarvel from ") + QString::fromLatin1(MakerHost);
 }
 
 } // namespace
@@ -24,29 +19,38 @@ QString SkinProblem::message() const {
     case Kind::WrongVersion: return detail();
     case Kind::PartsLeftOut:
     case Kind::LeftOut:
-    case Kind::FallBack: return QStringLiteral("There is a problem with one of the skins.") + Paragraph + detail();
+    case Kind::FallBack:
+        return QCoreApplication::translate("Skins", "There is a problem with one of the skins.") + Paragraph + detail();
     case Kind::Unrecoverable:
-        return QStringLiteral("There is an unrecoverable problem with the skin ") + quoted(skinName) +
-               QLatin1Char('.') + Paragraph + detail();
+        return QCoreApplication::translate("Skins", "There is an unrecoverable problem with the skin %1.")
+                   .arg(quoted(skinName)) +
+               Paragraph + detail();
     }
     return reason;
 }
 
 QString SkinProblem::detail() const {
-    const QString skin =
-        QStringLiteral("The skin ") + quoted(skinName) + QStringLiteral(" (folder ") + folder + QStringLiteral(")");
+    const auto text = [this](const char* sourceText) {
+        return QCoreApplication::translate("Skins", sourceText).arg(quoted(skinName), folder, reason);
+    };
     switch (kind) {
-    case Kind::WrongVersion: return versionMessage(skinName, version);
+    case Kind::WrongVersion:
+        return QCoreApplication::translate("Skins", "The skin %1 is made for version %2 of the Tarvel.\r\n\r\n"
+                                                    "Either remove this skin or obtain version %2 of the Tarvel "
+                                                    "from %3")
+            .arg(quoted(skinName), QString::number(version), QString::fromLatin1(MakerHost));
+    // %1 is the skin's name, %2 its folder, %3 what is wrong with it.
     case Kind::PartsLeftOut:
-        return skin + QStringLiteral(" is shown without what it cannot draw: ") + reason + QLatin1Char('.');
-    case Kind::LeftOut: return skin + QStringLiteral(" is left out: ") + reason + QLatin1Char('.');
+        return text(QT_TRANSLATE_NOOP("Skins", "The skin %1 (folder %2) is shown without what "
+                                               "it cannot draw: %3."));
+    case Kind::LeftOut: return text(QT_TRANSLATE_NOOP("Skins", "The skin %1 (folder %2) is left out: %3."));
     case Kind::FallBack:
-        return QStringLiteral("The selected skin ") + quoted(skinName) + QStringLiteral(" (folder ") + folder +
-               QStringLiteral(") cannot be used: ") + reason + QLatin1Char('.') + Paragraph +
-               QStringLiteral("Tarvel shows its base skin instead.");
+        return text(QT_TRANSLATE_NOOP("Skins", "The selected skin %1 (folder %2) cannot be used: %3.")) + Paragraph +
+               QCoreApplication::translate("Skins", "Tarvel shows its base skin instead.");
     case Kind::Unrecoverable:
-        return skin + QStringLiteral(" cannot be used: ") + reason + QLatin1Char('.') + Paragraph +
-               QStringLiteral("Tarvel cannot run without its base skin. Installing Tarvel again restores it.");
+        return text(QT_TRANSLATE_NOOP("Skins", "The skin %1 (folder %2) cannot be used: %3.")) + Paragraph +
+               QCoreApplication::translate("Skins", "Tarvel cannot run without its base skin. Installing Tarvel "
+                                                    "again restores it.");
     }
     return reason;
 }
@@ -58,10 +62,11 @@ SkinProblemReport reportProblems(const QList<SkinProblem>& problems) {
         if (!problems.isEmpty()) out.text = problems.first().message();
         return out;
     }
-    out.text = QStringLiteral("There are problems with %1 skins.").arg(problems.size());
+    out.text = QCoreApplication::translate("Skins", "There are problems with %n skins.", nullptr, int(problems.size()));
     for (qsizetype i = 0; i < problems.size() && i < ProblemsListed; ++i) out.text += Paragraph + problems[i].detail();
     if (problems.size() <= ProblemsListed) return out;
-    out.text += Paragraph + QStringLiteral("%1 more are in the details.").arg(problems.size() - ProblemsListed);
+    out.text += Paragraph + QCoreApplication::translate("Skins", "%n more are in the details.", nullptr,
+                                                        int(problems.size() - ProblemsListed));
     for (const SkinProblem& p : problems) out.details += (out.details.isEmpty() ? QString() : Paragraph) + p.detail();
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 
 namespace {
 
@@ -12,37 +13,37 @@ struct CommandInfo {
 };
 
 constexpr CommandInfo Commands[] = {
-    {Command::Exit, "Exit", false},
-    {Command::Show, "Show", false},
-    {Command::CenterOnScreen, "Center On Screen", false},
-    {Command::SwapAngles, "Swap Angles", false},
-    {Command::Help, "Help", false},
-    {Command::AboutThisSkin, "About This Skin", false},
-    {Command::VisitWebsite, "Visit Website", false},
-    {Command::GetMoreSkins, "Get More Skins", false},
-    {Command::CalibrateUnits, "Calibrate Units", false},
-    {Command::SetZeroAngle, "Set Zero Angle", false},
-    {Command::StayOnTop, "Stay On Top", true},
-    {Command::ThinColorBars, "Thin Color Bars", true},
-    {Command::ShowTooltips, "Show Tooltips", true},
-    {Command::RunAtStartUp, "Run at StartUp", true},
-    {Command::HideSplash, "Hide Splash Screen", true},
-    {Command::StickyAngles, "Sticky Angles", true},
-    {Command::LinkAngles, "Link Angles", true},
-    {Command::QualityLow, "Low", true},
-    {Command::QualityNormal, "Normal", true},
-    {Command::QualityHigh, "High", true},
-    {Command::QualityHighSmooth, "High with Smooth Edges", true},
-    {Command::ShowLoupe, "Show Loupe", true},
-    {Command::SnapToEdges, "Snap to Edges", true},
-    {Command::LockInstrument, "Lock Instrument", true},
-    {Command::RelatedAngles, "Show Related Angles", true},
-    {Command::CopyReading, "Reading", false},
-    {Command::CopySupplement, "Supplement", false},
-    {Command::CopyComplement, "Complement", false},
-    {Command::CopyReflex, "Reflex Angle", false},
-    {Command::CopySlideA, "Slide A", false},
-    {Command::CopySlideB, "Slide B", false},
+    {Command::Exit, QT_TRANSLATE_NOOP("Menu", "Exit"), false},
+    {Command::Show, QT_TRANSLATE_NOOP("Menu", "Show"), false},
+    {Command::CenterOnScreen, QT_TRANSLATE_NOOP("Menu", "Center On Screen"), false},
+    {Command::SwapAngles, QT_TRANSLATE_NOOP("Menu", "Swap Angles"), false},
+    {Command::Help, QT_TRANSLATE_NOOP("Menu", "Help"), false},
+    {Command::AboutThisSkin, QT_TRANSLATE_NOOP("Menu", "About This Skin"), false},
+    {Command::VisitWebsite, QT_TRANSLATE_NOOP("Menu", "Visit Website"), false},
+    {Command::GetMoreSkins, QT_TRANSLATE_NOOP("Menu", "Get More Skins"), false},
+    {Command::CalibrateUnits, QT_TRANSLATE_NOOP("Menu", "Calibrate Units"), false},
+    {Command::SetZeroAngle, QT_TRANSLATE_NOOP("Menu", "Set Zero Angle"), false},
+    {Command::StayOnTop, QT_TRANSLATE_NOOP("Menu", "Stay On Top"), true},
+    {Command::ThinColorBars, QT_TRANSLATE_NOOP("Menu", "Thin Color Bars"), true},
+    {Command::ShowTooltips, QT_TRANSLATE_NOOP("Menu", "Show Tooltips"), true},
+    {Command::RunAtStartUp, QT_TRANSLATE_NOOP("Menu", "Run at StartUp"), true},
+    {Command::HideSplash, QT_TRANSLATE_NOOP("Menu", "Hide Splash Screen"), true},
+    {Command::StickyAngles, QT_TRANSLATE_NOOP("Menu", "Sticky Angles"), true},
+    {Command::LinkAngles, QT_TRANSLATE_NOOP("Menu", "Link Angles"), true},
+    {Command::QualityLow, QT_TRANSLATE_NOOP("Menu", "Low"), true},
+    {Command::QualityNormal, QT_TRANSLATE_NOOP("Menu", "Normal"), true},
+    {Command::QualityHigh, QT_TRANSLATE_NOOP("Menu", "High"), true},
+    {Command::QualityHighSmooth, QT_TRANSLATE_NOOP("Menu", "High with Smooth Edges"), true},
+    {Command::ShowLoupe, QT_TRANSLATE_NOOP("Menu", "Show Loupe"), true},
+    {Command::SnapToEdges, QT_TRANSLATE_NOOP("Menu", "Snap to Edges"), true},
+    {Command::LockInstrument, QT_TRANSLATE_NOOP("Menu", "Lock Instrument"), true},
+    {Command::RelatedAngles, QT_TRANSLATE_NOOP("Menu", "Show Related Angles"), true},
+    {Command::CopyReading, QT_TRANSLATE_NOOP("Menu", "Reading"), false},
+    {Command::CopySupplement, QT_TRANSLATE_NOOP("Menu", "Supplement"), false},
+    {Command::CopyComplement, QT_TRANSLATE_NOOP("Menu", "Complement"), false},
+    {Command::CopyReflex, QT_TRANSLATE_NOOP("Menu", "Reflex Angle"), false},
+    {Command::CopySlideA, QT_TRANSLATE_NOOP("Menu", "Slide A"), false},
+    {Command::CopySlideB, QT_TRANSLATE_NOOP("Menu", "Slide B"), false},
 };
 static_assert(std::size(Commands) == CommandCount);
 
@@ -50,7 +51,7 @@ static_assert(std::size(Commands) == CommandCount);
 
 ActionRegistry::ActionRegistry(QObject* parent) : QObject(parent), m_qualities(new QActionGroup(this)) {
     for (const CommandInfo& info : Commands) {
-        auto* a = new QAction(QString::fromLatin1(info.caption), this);
+        auto* a = new QAction(QCoreApplication::translate("Menu", info.caption), this);
         a->setCheckable(info.checkable);
         a->setMenuRole(QAction::NoRole);
         const Command c = info.command;

@@ -182,8 +182,8 @@ void AppController::setAsideDamagedSettings() {
     if (!aside) return;
     QFile defaults(QStringLiteral(":/defaults/Tarvel.ini"));
     if (defaults.open(QIODevice::ReadOnly)) SafeFile::write(m_optionsFile, defaults.readAll());
-    tellLater(QStringLiteral("Tarvel could not make sense of its settings file\n%1\n\nIt has put it aside as\n"
-                             "%2\nso that nothing in it is lost, and starts with its first settings.")
+    tellLater(tr("Tarvel could not make sense of its settings file\n%1\n\nIt has put it aside as\n"
+                 "%2\nso that nothing in it is lost, and starts with its first settings.")
                   .arg(QDir::toNativeSeparators(m_optionsFile), QDir::toNativeSeparators(*aside)));
 }
 
@@ -348,7 +348,7 @@ SaveResult AppController::writeSettings() {
     if (!m_options || !m_units || (!m_options->hasChanges() && !m_units->hasChanges())) return {};
     // One read and one write for both: the options and the units share the file.
     IniDocument ini;
-    if (!ini.loadForUpdate(m_optionsFile)) return SaveResult::failure(IniDocument::UnreadableReason);
+    if (!ini.loadForUpdate(m_optionsFile)) return SaveResult::failure(IniDocument::unreadableReason());
     m_options->writeChangesInto(ini);
     m_units->writeChangesInto(ini);
     const SaveResult written = ini.save(m_optionsFile);
@@ -364,11 +364,10 @@ void AppController::checkSaved(const SaveResult& result) {
     m_toldUnsaved = true;
     QString reason = result.reason;
     if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
-    const QString text =
-        QStringLiteral("Tarvel could not save its settings to\n%1\n\n%2.\n\nThe file was left as it was, "
-                       "so the changes of this session are not in it. Tarvel tries again at every "
-                       "later save and does not show this message again until it is started anew.")
-            .arg(QDir::toNativeSeparators(m_optionsFile), reason);
+    const QString text = tr("Tarvel could not save its settings to\n%1\n\n%2.\n\nThe file was left as it was, "
+                            "so the changes of this session are not in it. Tarvel tries again at every "
+                            "later save and does not show this message again until it is started anew.")
+                             .arg(QDir::toNativeSeparators(m_optionsFile), reason);
     if (m_quietSaves)
         qWarning("%s", qPrintable(text));
     else
@@ -623,8 +622,8 @@ void AppController::showReading() {
     m_actions.action(Command::CopyComplement)->setEnabled(related.complement.has_value());
     QString tip = m_state.relatedText.isEmpty() ? caption : caption + QLatin1Char('\n') + m_state.relatedText;
     if (m_lock->isLocked())
-        tip += m_lock->hasShortcut() ? QStringLiteral("\nLocked: %1 unlocks").arg(m_lock->shortcutText())
-                                     : QStringLiteral("\nLocked: this icon's menu unlocks");
+        tip += QLatin1Char('\n') + (m_lock->hasShortcut() ? tr("Locked: %1 unlocks").arg(m_lock->shortcutText())
+                                                          : tr("Locked: this icon's menu unlocks"));
     m_tray.setTip(tip);
     if (caption != m_title) {
         m_title = caption;

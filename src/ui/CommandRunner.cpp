@@ -114,7 +114,7 @@ void CommandRunner::setRunAtStartUp(bool on) {
     const SaveResult written =
         autostart.enable(QStringLiteral("Tarvel"), QCoreApplication::applicationFilePath() + QStringLiteral(" /m m"));
     if (!written)
-        platform().messageBox(QStringLiteral("Tarvel cannot start itself at log-in: %1.").arg(written.reason),
+        platform().messageBox(tr("Tarvel cannot start itself at log-in: %1.").arg(written.reason),
                               QStringLiteral("Tarvel"), MessageIcon::Warning);
 }
 
@@ -160,7 +160,7 @@ void CommandRunner::calibrateUnits() {
     auto* dialog = new CustomUnitsDialog(&m_app.cursors(), m_app.optionsFile(), m_app.state().rawAngle());
     if (!dialog->hasCustomUnits()) {
         delete dialog;
-        platform().messageBox(CustomUnitsDialog::NoCustomUnitsMessage, QStringLiteral("Tarvel"),
+        platform().messageBox(CustomUnitsDialog::noCustomUnitsMessage(), QStringLiteral("Tarvel"),
                               MessageIcon::Information);
         return;
     }

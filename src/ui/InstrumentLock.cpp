@@ -22,17 +22,16 @@ std::optional<QString> InstrumentLock::grabShortcut(const QString& text) {
     if (m_shortcutText.isEmpty()) return std::nullopt;
     const auto keys = parseShortcut(m_shortcutText);
     if (!keys)
-        return QStringLiteral("The lock shortcut \"%1\" is not a key combination with Ctrl, Alt or Super.")
-            .arg(m_shortcutText);
+        return tr("The lock shortcut \"%1\" is not a key combination with Ctrl, Alt or Super.").arg(m_shortcutText);
     m_shortcutHeld = platform().setGlobalShortcut(*keys, [this] { emit shortcutPressed(); });
-    if (!m_shortcutHeld) return QStringLiteral("The lock shortcut %1 is held by another program.").arg(m_shortcutText);
+    if (!m_shortcutHeld) return tr("The lock shortcut %1 is held by another program.").arg(m_shortcutText);
     return std::nullopt;
 }
 
 std::optional<QString> InstrumentLock::lock(bool trayAvailable) {
     if (!m_shortcutHeld && !trayAvailable)
-        return QStringLiteral("Tarvel stays unlocked: with no lock shortcut and no tray icon, nothing could "
-                              "unlock it again.");
+        return tr("Tarvel stays unlocked: with no lock shortcut and no tray icon, nothing could "
+                  "unlock it again.");
     m_locked = true;
     platform().setClickThrough(&m_window, true);
     return std::nullopt;

@@ -7,7 +7,7 @@
 
 LoupeWindow::LoupeWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
-    setWindowTitle(QStringLiteral("Loupe"));
+    setWindowTitle(tr("Loupe"));
     platform().makeOverlay(this);
     // Shown beside the point while the instrument keeps the keyboard and the pointer.
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -6,18 +6,19 @@
 #include "skin/SkinCatalog.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 
 PopupMenu::PopupMenu(ActionRegistry& actions) {
     const auto a = [&](Command c) { return actions.action(c); };
-    m_units = addMenu(QStringLiteral("Units"));
+    m_units = addMenu(QCoreApplication::translate("Menu", "Units"));
 
-    m_skins = addMenu(QStringLiteral("Skins"));
-    QMenu* quality = m_skins->addMenu(QStringLiteral("Skin Quality"));
+    m_skins = addMenu(QCoreApplication::translate("Menu", "Skins"));
+    QMenu* quality = m_skins->addMenu(QCoreApplication::translate("Menu", "Skin Quality"));
     for (Command q : {Command::QualityLow, Command::QualityNormal, Command::QualityHigh, Command::QualityHighSmooth})
         quality->addAction(a(q));
     m_skins->addSeparator();
     m_skinGroup = new QActionGroup(this);
-    m_baseSkin = m_skins->addAction(QStringLiteral("Base Skin"));
+    m_baseSkin = m_skins->addAction(QCoreApplication::translate("Menu", "Base Skin"));
     m_baseSkin->setCheckable(true);
     m_baseSkin->setChecked(true);
     m_skinGroup->addAction(m_baseSkin);
@@ -26,7 +27,7 @@ PopupMenu::PopupMenu(ActionRegistry& actions) {
     m_skins->addAction(a(Command::AboutThisSkin));
     m_skins->addAction(a(Command::GetMoreSkins));
 
-    QMenu* options = addMenu(QStringLiteral("Options"));
+    QMenu* options = addMenu(QCoreApplication::translate("Menu", "Options"));
     for (Command c : {Command::StayOnTop, Command::ThinColorBars, Command::ShowTooltips, Command::RunAtStartUp,
                       Command::HideSplash})
         options->addAction(a(c));
@@ -44,7 +45,7 @@ PopupMenu::PopupMenu(ActionRegistry& actions) {
     addAction(a(Command::StickyAngles));
     addAction(a(Command::LinkAngles));
     addAction(a(Command::SwapAngles));
-    m_copy = addMenu(QStringLiteral("Copy"));
+    m_copy = addMenu(QCoreApplication::translate("Menu", "Copy"));
     for (Command c : {Command::CopyReading, Command::CopySupplement, Command::CopyComplement, Command::CopyReflex,
                       Command::CopySlideA, Command::CopySlideB})
         m_copy->addAction(a(c));

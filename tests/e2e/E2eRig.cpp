@@ -259,6 +259,9 @@ QProcessEnvironment X11Session::environment() const {
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // English, whatever the tester's own language: a test that wants another one asks for it.
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     // Only the session's own bus: nothing here reaches the user's desktop.
     if (m_bus.isEmpty())
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
@@ -486,6 +489,14 @@ QString optionValue(const QByteArray& ini, const QString& key) {
     return doc.readString(QStringLiteral("Options"), key, QString());
 }
 
+QString readText(X11Session& x, const QRect& area, const QString& language) {
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("text.png"));
+    x.screenshot().copy(area).scaled(area.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(png);
+    return QString::fromUtf8(x.run(QStringLiteral("tesseract"), {png, QStringLiteral("stdout"), "-l", language}))
+        .simplified();
+}
+
 void keepShot(const QImage& shot, const QString& name) {
     const QByteArray dir = qgetenv("TARVEL_E2E_SHOTS");
     if (!dir.isEmpty()) shot.save(QString::fromLocal8Bit(dir) + '/' + name + ".png");
@@ -494,6 +505,7 @@ void keepShot(const QImage& shot, const QString& name) {
 bool RunningTarvel::start(const QByteArray& more, const QByteArray& skinExtra, const QStringList& args) {
     if (!x.ok()) return false;
     app = std::make_unique<TarvelApp>(x, QByteArray(), args);
+    for (auto it = env.cbegin(); it != env.cend(); ++it) app->setEnv(it.key(), it.value());
     // The test skin stands in for the default skin, so its geometry is known whatever ships.
     const QString skin = TestSkin::write(app->appDir() + "default", skinExtra, "default");
     // No splash in front of what the tests look at.

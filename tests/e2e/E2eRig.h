@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -129,6 +130,9 @@ QString optionValue(const QByteArray& ini, const QString& key);
 
 // Where the shots go when a developer wants to look at them ($TARVEL_E2E_SHOTS).
 void keepShot(const QImage& shot, const QString& name);
+// The text in a part of the screen, as OCR reads it from a threefold enlargement; `language` is tesseract's
+// ("eng", "deu", "fra").
+QString readText(X11Session& x, const QRect& area, const QString& language = QStringLiteral("eng"));
 
 // Polls until the condition holds or the time is up.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
@@ -157,6 +161,8 @@ struct RunningTarvel {
     X11Session x;
     std::unique_ptr<TarvelApp> app;
     QString win;
+    // Extra environment for the program, set before start().
+    QHash<QString, QString> env;
     // `more` are [Options] lines, which win over the defaults; `skinExtra` lines of the skin's [Horizontal].
     bool start(const QByteArray& more, const QByteArray& skinExtra = {}, const QStringList& args = {});
     QString title();

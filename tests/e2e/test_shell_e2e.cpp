@@ -58,14 +58,6 @@ QString trayIconWindow(RunningTarvel& r) {
     return icon;
 }
 
-// The text in a part of the screen, as OCR reads it from a threefold enlargement.
-QString readText(X11Session& x, const QRect& area) {
-    QTemporaryDir dir;
-    const QString png = dir.filePath("text.png");
-    x.screenshot().copy(area).scaled(area.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(png);
-    return QString::fromUtf8(x.run("tesseract", {png, "stdout"})).simplified();
-}
-
 } // namespace
 
 TEST(ShellE2e, TheMenuWalksWithTheKeysAndEveryChoiceTakesEffectAtOnce) {

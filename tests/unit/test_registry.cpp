@@ -135,7 +135,7 @@ TEST(Autostart, ControlCharactersAreRefused) {
         const QString program = s.write(QString("bad") + c + "dir/tarvel", "#!/bin/sh\n");
         const SaveResult r = autostart.enable("Tarvel", program + " /m m");
         EXPECT_FALSE(r.ok) << int(*c);
-        EXPECT_EQ(r.reason, Autostart::ControlCharacters);
+        EXPECT_EQ(r.reason, Autostart::controlCharacters());
         EXPECT_FALSE(autostart.isEnabled("Tarvel"));
     }
     EXPECT_FALSE(Autostart::execLineFor({QString::fromUtf8("/x/\u0085/t")}));

@@ -6,6 +6,7 @@
 #include "formats/Dib.h"
 #include "formats/IniDocument.h"
 #include "platform/CursorTable.h"
+#include "platform/Translations.h"
 #include "platform/XcbSupport.h"
 #include "skin/SkinProblem.h"
 #include "ui/AppController.h"
@@ -364,5 +365,35 @@ TEST(Startup, AMissingX11DisplayIsToldOnlyWhenQtWouldStartOnX11) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.platform.toStdString() + " / " + c.display.toStdString());
         EXPECT_EQ(x11DisplayProblem(c.platform, c.display).value_or(QString()), QString::fromUtf8(c.problem));
+    }
+}
+
+TEST(Startup, TheLanguageShownIsTheFirstWantedOneThatIsShipped) {
+    const QStringList shipped = {"de", "fr", "pt_BR"};
+    struct Case {
+        QByteArray language, lcAll, lcMessages, lang;
+        const char* chosen; // empty: English
+    } cases[] = {
+        {"de", "", "", "", "de"},
+        {"", "", "", "fr_FR.UTF-8", "fr"},
+        // LANGUAGE goes first, also over a C locale, as in gettext's lists.
+        {"fr", "C.UTF-8", "", "de_DE.UTF-8", "fr"},
+        {"es:fr:de", "", "", "", "fr"},
+        {"", "de_AT.UTF-8@euro", "fr_FR", "fr_FR", "de"},
+        {"", "", "fr_CA.UTF-8", "de_DE.UTF-8", "fr"},
+        // A region is taken where it is shipped, and the language as a whole otherwise.
+        {"pt_BR", "", "", "", "pt_BR"},
+        {"pt_PT:de", "", "", "", "de"},
+        // English where it comes first, where nothing wanted is shipped, and in the C locale.
+        {"en_GB:de", "", "", "", ""},
+        {"it", "", "", "", ""},
+        {"", "", "", "C", ""},
+        {"", "POSIX", "", "de_DE", ""},
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.language + " / " + c.lcAll + " / " + c.lcMessages + " / " + c.lang).toStdString());
+        EXPECT_EQ(chooseLanguage(wantedLanguages(c.language, c.lcAll, c.lcMessages, c.lang), shipped),
+                  QString::fromLatin1(c.chosen));
     }
 }

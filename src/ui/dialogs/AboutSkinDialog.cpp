@@ -32,12 +32,12 @@ std::optional<QUrl> AboutSkinDialog::siteUrl(const QString& site) {
 }
 
 AboutSkinDialog::AboutSkinDialog(CursorTable* cursors, const Skin* skin, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("About This Skin"));
+    setWindowTitle(tr("About This Skin"));
     setWindowIcon(appIcon());
     setAttribute(Qt::WA_DeleteOnClose);
 
     QFrame* panel = whitePanel();
-    QHBoxLayout* heading = dialogHeading(QStringLiteral("About This Skin"));
+    QHBoxLayout* heading = dialogHeading(tr("About This Skin"));
 
     const QString none = QStringLiteral("---");
     auto* name = new QLabel(skin ? skin->name : none);
@@ -48,12 +48,8 @@ AboutSkinDialog::AboutSkinDialog(CursorTable* cursors, const Skin* skin, QWidget
     auto* site = new LinkLabel(skin ? skin->site : none);
     auto* version = new QLabel(skin ? QString::number(skin->version) : none);
     auto* rows = new QFormLayout;
-    m_values = {{QStringLiteral("Name:"), name},
-                {QStringLiteral("Author:"), author},
-                {QStringLiteral("Description:"), description},
-                {QStringLiteral("Contact:"), contact},
-                {QStringLiteral("Website:"), site},
-                {QStringLiteral("Version:"), version}};
+    m_values = {{tr("Name:"), name},       {tr("Author:"), author}, {tr("Description:"), description},
+                {tr("Contact:"), contact}, {tr("Website:"), site},  {tr("Version:"), version}};
     for (const auto& [caption, label] : m_values) {
         label->setTextInteractionFlags(Qt::NoTextInteraction);
         rows->addRow(caption, label);
@@ -72,7 +68,7 @@ AboutSkinDialog::AboutSkinDialog(CursorTable* cursors, const Skin* skin, QWidget
     panelLayout->addLayout(heading);
     panelLayout->addLayout(rows);
 
-    auto* ok = new QPushButton(QStringLiteral("&Ok"));
+    auto* ok = new QPushButton(tr("&Ok"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);

@@ -51,7 +51,8 @@ qint32 countOf(const QLineEdit* f) {
 }
 
 QString tooLarge(const QString& text) {
-    return QStringLiteral("%1 is more than a part of the ratio can hold (%2). Use smaller numbers in the same ratio.")
+    return CustomUnitsDialog::tr(
+               "%1 is more than a part of the ratio can hold (%2). Use smaller numbers in the same ratio.")
         .arg(text)
         .arg(std::numeric_limits<qint32>::max());
 }
@@ -60,14 +61,14 @@ QString tooLarge(const QString& text) {
 
 CustomUnitsDialog::CustomUnitsDialog(CursorTable* cursors, const QString& optionsFile, float angle, QWidget* parent)
     : QDialog(parent), m_units(std::make_unique<UnitTable>(optionsFile)), m_angle(angle < 0 ? 0 : angle) {
-    setWindowTitle(QStringLiteral("Configure Custom Units"));
+    setWindowTitle(tr("Configure Custom Units"));
     setWindowIcon(appIcon());
     setAttribute(Qt::WA_DeleteOnClose);
 
     QFrame* panel = whitePanel();
-    QHBoxLayout* heading = dialogHeading(QStringLiteral("Calibrate Units"));
+    QHBoxLayout* heading = dialogHeading(tr("Calibrate Units"));
 
-    m_unitLabel = new QLabel(QStringLiteral("Select the Custom Unit to calibrate"));
+    m_unitLabel = new QLabel(tr("Select the Custom Unit to calibrate"));
     m_unit = new QComboBox;
     for (int i = m_units->lockedCount(); i < m_units->count(); ++i) m_unit->addItem(m_units->name(i));
     m_unit->setVisible(m_unit->count() > 1);
@@ -79,8 +80,8 @@ CustomUnitsDialog::CustomUnitsDialog(CursorTable* cursors, const QString& option
     panelLayout->addWidget(m_unit, 0, Qt::AlignLeft);
     panelLayout->addWidget(makeCalibrationBox());
 
-    auto* ok = new QPushButton(QStringLiteral("&Ok"));
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"));
+    auto* ok = new QPushButton(tr("&Ok"));
+    auto* cancel = new QPushButton(tr("&Cancel"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CustomUnitsDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -112,15 +113,14 @@ CustomUnitsDialog::CustomUnitsDialog(CursorTable* cursors, const QString& option
 CustomUnitsDialog::~CustomUnitsDialog() = default;
 
 QWidget* CustomUnitsDialog::makeCalibrationBox() {
-    auto* box = new QGroupBox(QStringLiteral("Calibrate Unit"));
+    auto* box = new QGroupBox(tr("Calibrate Unit"));
     m_name = new QLineEdit;
     m_name->setMaxLength(MaxNameLength);
     m_decimals = new QComboBox;
-    m_decimals->addItems({QStringLiteral("No Decimal Places"), QStringLiteral("1 Decimal Place"),
-                          QStringLiteral("2 Decimal Places"), QStringLiteral("3 Decimal Places"),
-                          QStringLiteral("4 Decimal Places")});
-    m_byAngle = new QRadioButton(QStringLiteral("Set the current angle to be"));
-    m_byRatio = new QRadioButton(QStringLiteral("One custom unit equals"));
+    m_decimals->addItems({tr("No Decimal Places"), tr("1 Decimal Place"), tr("2 Decimal Places"),
+                          tr("3 Decimal Places"), tr("4 Decimal Places")});
+    m_byAngle = new QRadioButton(tr("Set the current angle to be"));
+    m_byRatio = new QRadioButton(tr("One custom unit equals"));
     m_currentUnits = field(MaxUnitsLength, QStringLiteral("[0-9.]*"));
     m_pixelNum = field(MaxCountLength, QStringLiteral("[0-9]*"));
     m_unitNum = field(MaxCountLength, QStringLiteral("[0-9]*"));
@@ -131,16 +131,16 @@ QWidget* CustomUnitsDialog::makeCalibrationBox() {
     m_problem->setWordWrap(true);
 
     auto* grid = new QGridLayout(box);
-    grid->addWidget(new QLabel(QStringLiteral("Name")), 0, 0);
+    grid->addWidget(new QLabel(tr("Name")), 0, 0);
     grid->addWidget(m_name, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Display")), 0, 3);
+    grid->addWidget(new QLabel(tr("Display")), 0, 3);
     grid->addWidget(m_decimals, 0, 4, 1, 2);
     grid->addWidget(m_byAngle, 1, 0, 1, 2);
     grid->addWidget(m_currentUnits, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("custom units")), 1, 3, 1, 3);
+    grid->addWidget(new QLabel(tr("custom units")), 1, 3, 1, 3);
     grid->addWidget(m_byRatio, 2, 0, 1, 2);
     grid->addWidget(m_pixelNum, 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("degrees divided by")), 2, 3, 1, 2);
+    grid->addWidget(new QLabel(tr("degrees divided by")), 2, 3, 1, 2);
     grid->addWidget(m_unitNum, 2, 5);
     grid->addWidget(m_problem, 3, 0, 1, 6);
 
@@ -212,7 +212,7 @@ std::optional<QString> CustomUnitsDialog::findProblem() {
         if (m_units->name(k).trimmed().isEmpty()) {
             m_unit->setCurrentIndex(k - m_units->lockedCount());
             m_name->setFocus();
-            return QStringLiteral("Give the unit a name: it stands in the Units menu and after the reading.");
+            return tr("Give the unit a name: it stands in the Units menu and after the reading.");
         }
     return std::nullopt;
 }
@@ -231,8 +231,8 @@ void CustomUnitsDialog::calibrateFromAngle() {
     const double pixels = std::round(double(m_angle) * RatioScale / n);
     if (pixels > std::numeric_limits<qint32>::max()) {
         // The ratio is kept in whole 32-bit numbers; a unit this small does not fit.
-        m_problem->setText(QStringLiteral("With the present angle as %1 units, one unit would be %2 degrees, more "
-                                          "than a custom unit can hold. Use a larger number of units.")
+        m_problem->setText(tr("With the present angle as %1 units, one unit would be %2 degrees, more "
+                              "than a custom unit can hold. Use a larger number of units.")
                                .arg(m_currentUnits->text(), formatDecimals(double(m_angle) / n, 0)));
         return;
     }

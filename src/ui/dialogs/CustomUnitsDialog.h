@@ -40,7 +40,7 @@ public:
     QRadioButton* byRatio() const { return m_byRatio; }
     QLabel* problem() const { return m_problem; }
 
-    static inline const QString NoCustomUnitsMessage = QStringLiteral("You have no custom units to calibrate!");
+    static QString noCustomUnitsMessage() { return tr("You have no custom units to calibrate!"); }
 
 private:
     QWidget* makeCalibrationBox();

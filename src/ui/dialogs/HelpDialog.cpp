@@ -36,12 +36,12 @@ QPlainTextEdit* textBox(const QString& text) {
 } // namespace
 
 HelpDialog::HelpDialog(CursorTable* cursors, const QString& pictureFolder, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Tarvel Help"));
+    setWindowTitle(tr("Tarvel Help"));
     setWindowIcon(appIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    auto* ok = new QPushButton(QStringLiteral("&Ok"));
+    auto* ok = new QPushButton(tr("&Ok"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
 
@@ -59,8 +59,7 @@ HelpDialog::HelpDialog(CursorTable* cursors, const QString& pictureFolder, QWidg
 QWidget* HelpDialog::makePanel(const QString& pictureFolder) {
     QFrame* panel = whitePanel();
     const QString version = QLatin1String(AppVersion);
-    QHBoxLayout* top = dialogHeading(QStringLiteral("Tarvel %1 Help").arg(version),
-                                     QStringLiteral("Version %1 for Linux on X11").arg(version));
+    QHBoxLayout* top = dialogHeading(tr("Tarvel %1 Help").arg(version), tr("Version %1 for Linux on X11").arg(version));
     auto* picture = new QLabel;
     picture->setPixmap(QPixmap(pictureFolder + QStringLiteral("help.png")));
     top->addWidget(picture);
@@ -78,8 +77,8 @@ QWidget* HelpDialog::makePanel(const QString& pictureFolder) {
     m_quickStart = textBox(quickStartText());
     m_instructions = textBox(fullInstructionsText());
     m_tabs = new QTabBar;
-    m_tabs->addTab(QStringLiteral("Quick Start"));
-    m_tabs->addTab(QStringLiteral("Full Instructions"));
+    m_tabs->addTab(tr("Quick Start"));
+    m_tabs->addTab(tr("Full Instructions"));
     m_tabs->setShape(QTabBar::RoundedSouth);
     connect(m_tabs, &QTabBar::currentChanged, this, &HelpDialog::showTab);
 

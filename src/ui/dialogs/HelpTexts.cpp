@@ -1,7 +1,9 @@
 #include "HelpTexts.h"
 
+#include <QCoreApplication>
+
 QString quickStartText() {
-    return QStringLiteral(R"(TARVEL QUICK START
+    return QCoreApplication::translate("Help", R"(TARVEL QUICK START
 
 Tarvel is a protractor that floats over everything on your
 screen. Put its pivot, the centre of the round base, on the
@@ -32,7 +34,7 @@ More
 }
 
 QString fullInstructionsText() {
-    return QStringLiteral(R"(TARVEL INSTRUCTIONS
+    return QCoreApplication::translate("Help", R"(TARVEL INSTRUCTIONS
 
 WHAT IT IS
 Tarvel measures angles on the screen: in drawings, photos,
