@@ -90,12 +90,21 @@ std::optional<int> answerBeforeDisplay(int argc, char** argv, const CommandLine&
     QCoreApplication terminal(argc, argv);
     installTranslations(terminal);
     if (const auto exitCode = answerTerminal(line)) return exitCode;
+    const PlatformChoice platform =
+        choosePlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"));
+    if (!platform.platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform.platform);
+    const auto tell = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
     if (const auto problem = x11DisplayProblem(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"))) {
-        std::fprintf(
-            stderr, "%s\n",
-            qPrintable(QCoreApplication::translate("Startup", "Tarvel needs an X11 display: %1").arg(*problem)));
+        tell(QCoreApplication::translate("Startup", "Tarvel needs an X11 display: %1").arg(*problem));
+        if (platform.throughXwayland)
+            tell(QCoreApplication::translate("Startup", "On a Wayland session, Tarvel shows through Xwayland: "
+                                                        "let the compositor start Xwayland."));
         return ExitNoDisplay;
     }
+    if (platform.throughXwayland)
+        tell(QCoreApplication::translate("Startup", "Tarvel: on this Wayland session, the instrument shows through "
+                                                    "Xwayland (DISPLAY=%1).")
+                 .arg(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
     return std::nullopt;
 }
 
@@ -128,6 +137,8 @@ int runTarvel(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     const CommandLine line = parseCommandLine(args);
+    const std::optional<QByteArray> givenPlatform =
+        qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? std::optional(qgetenv("QT_QPA_PLATFORM")) : std::nullopt;
     if (const auto exitCode = answerBeforeDisplay(argc, argv, line)) return *exitCode;
 
     // One skin pixel is one screen pixel, whatever the desktop's scale factor.
@@ -139,6 +150,11 @@ int runTarvel(int argc, char** argv) {
     const bool startSwitch = line.startHidden;
 
     QApplication app(argc, argv);
+    // Programs started from here (a browser, another Tarvel) choose their own platform.
+    if (givenPlatform)
+        qputenv("QT_QPA_PLATFORM", *givenPlatform);
+    else
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Tarvel"));
     QApplication::setQuitOnLastWindowClosed(false);
     installTranslations(app);

@@ -4,6 +4,8 @@
 #include "formats/IniDocument.h"
 #include "formats/NumberFormat.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -15,6 +17,13 @@ QString unitSection(int index) {
 // What a file without unit keys holds: nine units, the first six of them built in.
 constexpr qint32 DefaultCount = 9;
 constexpr qint32 DefaultLockedCount = 6;
+
+// The built-in units as the shipped settings name them, for the translations.
+[[maybe_unused]] constexpr const char* BuiltInNames[] = {
+    QT_TRANSLATE_NOOP("Units", "Degrees"),     QT_TRANSLATE_NOOP("Units", "Radians"),
+    QT_TRANSLATE_NOOP("Units", "Revolutions"), QT_TRANSLATE_NOOP("Units", "Grads"),
+    QT_TRANSLATE_NOOP("Units", "Mils"),        QT_TRANSLATE_NOOP("Units", "Minutes"),
+    QT_TRANSLATE_NOOP("Units", "Seconds")};
 
 } // namespace
 
@@ -82,7 +91,10 @@ void UnitTable::selectUnit(int i) {
 }
 
 QString UnitTable::name(int i) const {
-    return isValid(i) ? m_units[i].name : QString();
+    if (!isValid(i)) return {};
+    // A built-in unit is never written back, so its name can show in the user's language.
+    return i < m_lockedCount ? QCoreApplication::translate("Units", m_units[i].name.toUtf8().constData())
+                             : m_units[i].name;
 }
 qint32 UnitTable::pixelNum(int i) const {
     return isValid(i) ? m_units[i].pixelNum : 0;

@@ -2,6 +2,7 @@
 
 #include "NumberFormat.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -366,4 +367,9 @@ void IniDocument::deleteKey(const QString& section, const QString& key) {
     for (qint32 e = m_sections[s].first; e >= 0; e = m_entries[e].next)
         if (m_entries[e].hasValue() && sameName(keyOf(m_entries[e]), key)) m_entries[e].section = -1;
     rebuildIndexes();
+}
+
+QString IniDocument::unreadableReason() {
+    return QCoreApplication::translate(
+        "Files", "the file there could not be read (it may be damaged, larger than 16 MB or not a plain file)");
 }

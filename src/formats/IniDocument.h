@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -62,10 +61,7 @@ public:
     // Files above this size are not read: no settings file is anywhere near it.
     static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
     // Why a save refused to update a file that loadForUpdate() could not read.
-    static QString unreadableReason() {
-        return QCoreApplication::translate(
-            "Files", "the file there could not be read (it may be damaged, larger than 16 MB or not a plain file)");
-    }
+    static QString unreadableReason();
 
 private:
     // A piece of m_text.

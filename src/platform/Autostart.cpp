@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "formats/IniDocument.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -184,4 +185,13 @@ QStringList Autostart::argumentsFromExec(const QString& exec) {
     if (unescaped.startsWith(shellPrefix()) && args.size() > 3 && args[0] == Shell && args[2] == ForwardScript)
         args.remove(0, 3);
     return args;
+}
+
+QString Autostart::controlCharacters() {
+    return QCoreApplication::translate(
+        "Autostart", "the program's path holds control characters, which a log-on start entry cannot carry");
+}
+
+QString Autostart::unsafeName() {
+    return QCoreApplication::translate("Autostart", "the entry's name is not a plain file name");
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -32,13 +31,8 @@ public:
     // The program and its arguments an Exec value runs.
     static QStringList argumentsFromExec(const QString& exec);
 
-    static QString controlCharacters() {
-        return QCoreApplication::translate(
-            "Autostart", "the program's path holds control characters, which a log-on start entry cannot carry");
-    }
-    static QString unsafeName() {
-        return QCoreApplication::translate("Autostart", "the entry's name is not a plain file name");
-    }
+    static QString controlCharacters();
+    static QString unsafeName();
 
 private:
     QString entryFile(const QString& name) const;

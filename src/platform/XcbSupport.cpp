@@ -37,12 +37,25 @@ namespace {
 
 // Qt tries the platforms QT_QPA_PLATFORM lists in turn ("xcb", "wayland;xcb", "xcb:option=value"); without
 // it, the X11 one.
+QByteArray firstPlatform(const QByteArray& platformName) {
+    return platformName.split(';').constFirst().split(':').constFirst().trimmed();
+}
+
 bool startsOnX11(const QByteArray& platformName) {
-    const QByteArray first = platformName.split(';').constFirst().split(':').constFirst().trimmed();
+    const QByteArray first = firstPlatform(platformName);
     return first.isEmpty() || first == "xcb";
 }
 
 } // namespace
+
+PlatformChoice choosePlatform(const QByteArray& platformName, const QByteArray& waylandDisplay,
+                              const QByteArray& sessionType) {
+    const bool waylandSession = !waylandDisplay.isEmpty() || sessionType.trimmed().toLower() == "wayland";
+    const QByteArray first = firstPlatform(platformName);
+    // "wayland", "wayland-egl" and the like, often set for the whole session.
+    if (first.isEmpty() || first.startsWith("wayland")) return {"xcb", waylandSession};
+    return {{}, waylandSession && first == "xcb"};
+}
 
 std::optional<QString> x11DisplayProblem(const QByteArray& platformName, const QByteArray& display) {
     if (!startsOnX11(platformName)) return std::nullopt;

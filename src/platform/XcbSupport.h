@@ -14,6 +14,18 @@ class QWidget;
 // Qt starts, which would abort with advice to reinstall.
 std::optional<QString> x11DisplayProblem(const QByteArray& platformName, const QByteArray& display);
 
+// Which of Qt's platforms the program starts on. It draws through X11: on a Wayland session it goes through
+// Xwayland rather than let Qt take its Wayland plugin, on which no instrument could show. Other platforms a
+// developer names (offscreen, minimal) are left to Qt.
+struct PlatformChoice {
+    QByteArray platform;          // the value for QT_QPA_PLATFORM; empty: the one given stays
+    bool throughXwayland = false; // on a Wayland session, through its X server
+    bool operator==(const PlatformChoice&) const = default;
+};
+// From QT_QPA_PLATFORM, WAYLAND_DISPLAY and XDG_SESSION_TYPE.
+PlatformChoice choosePlatform(const QByteArray& platformName, const QByteArray& waylandDisplay,
+                              const QByteArray& sessionType);
+
 // The X connection Qt drives, or null when the program is not on X11 (offscreen tests).
 xcb_connection_t* xcbConnection();
 xcb_atom_t atom(xcb_connection_t* c, const char* name);

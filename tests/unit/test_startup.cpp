@@ -397,3 +397,29 @@ TEST(Startup, TheLanguageShownIsTheFirstWantedOneThatIsShipped) {
                   QString::fromLatin1(c.chosen));
     }
 }
+
+TEST(Startup, OnAWaylandSessionTheProgramGoesThroughXwayland) {
+    struct Case {
+        QByteArray platform, waylandDisplay, sessionType;
+        PlatformChoice chosen;
+    } cases[] = {
+        {"", "", "x11", {"xcb", false}},
+        {"", "", "", {"xcb", false}},
+        {"xcb", "", "", {{}, false}},
+        // Qt would take its Wayland plugin by itself, or because the session asks every program for it.
+        {"", "wayland-1", "wayland", {"xcb", true}},
+        {"", "", "wayland", {"xcb", true}},
+        {"wayland", "wayland-1", "wayland", {"xcb", true}},
+        {"wayland-egl;xcb", "wayland-1", "", {"xcb", true}},
+        {"xcb", "wayland-1", "wayland", {{}, true}},
+        // What a developer asks for stays.
+        {"offscreen", "wayland-1", "wayland", {{}, false}},
+        {"minimal", "", "", {{}, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.platform + " / " + c.waylandDisplay + " / " + c.sessionType).toStdString());
+        const PlatformChoice chosen = choosePlatform(c.platform, c.waylandDisplay, c.sessionType);
+        EXPECT_EQ(chosen.platform, c.chosen.platform);
+        EXPECT_EQ(chosen.throughXwayland, c.chosen.throughXwayland);
+    }
+}
