@@ -38,8 +38,10 @@ touch "$root/var/lib/dpkg/status"
 dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless -i "$deb" >/dev/null 2>&1 \
     || fail "dpkg -i"
 [ "$("$root/usr/bin/tarvel" --version)" = "Tarvel $version" ] || fail "--version from the package"
+# The translations travel inside the program.
+LANGUAGE=de "$root/usr/bin/tarvel" --help | grep -q '^Aufruf: tarvel' || fail "--help in German from the package"
 page=$(MANWIDTH=80 man -l -P cat "$root/usr/share/man/man1/tarvel.1.gz" 2>/dev/null)
-for text in "NAME" "measure" "OPTIONS" "KEYS" "FILES" "XDG_CONFIG_HOME" "EXIT STATUS"; do
+for text in "NAME" "measure" "OPTIONS" "KEYS" "FILES" "XDG_CONFIG_HOME" "LANGUAGE" "EXIT STATUS"; do
     grep -q -- "$text" <<<"$page" || fail "manual page lacks \"$text\""
 done
 
