@@ -76,6 +76,10 @@ Die Datei blieb unverändert, die Änderungen dieser Sitzung sind also nicht dar
         <source>Locked: this icon&apos;s menu unlocks</source>
         <translation>Gesperrt: Entsperren über das Menü dieses Symbols</translation>
     </message>
+    <message>
+        <source>Tarvel cannot read the screen&apos;s pixels here (Xwayland): the loupe shows the instrument alone, and Snap to Edges is off.</source>
+        <translation>Tarvel kann die Pixel des Bildschirms hier nicht lesen (Xwayland): Die Lupe zeigt nur das Instrument, und „An Kanten einrasten“ ist aus.</translation>
+    </message>
 </context>
 <context>
     <name>Autostart</name>

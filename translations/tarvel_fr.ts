@@ -74,6 +74,10 @@ Le fichier est resté tel quel&#xa0;: les modifications de cette session n&apos;
         <source>Locked: this icon&apos;s menu unlocks</source>
         <translation>Verrouillé&#xa0;: déverrouillez depuis le menu de cette icône</translation>
     </message>
+    <message>
+        <source>Tarvel cannot read the screen&apos;s pixels here (Xwayland): the loupe shows the instrument alone, and Snap to Edges is off.</source>
+        <translation>Tarvel ne peut pas lire les pixels de l&apos;écran ici (Xwayland)&#xa0;: la loupe ne montre que l&apos;instrument, et «&#xa0;Aimanter aux bords&#xa0;» est désactivé.</translation>
+    </message>
 </context>
 <context>
     <name>Autostart</name>

@@ -103,6 +103,14 @@ public:
     virtual Region setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) = 0;
     // Whether a compositor draws the desktop, blending each window's picture with what lies behind it.
     virtual bool isCompositing() { return false; }
+    // Whether the desktop's pixels can be read (grabScreens); under Xwayland the X server holds none but its own
+    // windows'.
+    virtual bool canReadDesktop() { return true; }
+    // Whether a press on the overlay gives it the focus and takes it away again at once, the button still down
+    // (Xwayland under sway): that loss of focus ends nothing.
+    virtual bool focusFlickersOnPress() { return false; }
+    // Whether a click outside a window's input shape reaches the windows below (not under Xwayland 22).
+    virtual bool honoursInputShape() { return true; }
     // Calls `changed` whenever a compositor starts or stops, in place of the one set before; nothing stops it.
     virtual void watchCompositing(std::function<void()> changed) { (void)changed; }
     // A blended window shows its picture with the alpha it has, over the whole window, and its shape only

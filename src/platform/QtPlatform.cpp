@@ -833,10 +833,7 @@ bool QtPlatform::keepsPixels(xcb_connection_t* c, xcb_window_t window) {
     // Composite draws a window whose depth differs from its parent's (one with alpha over a desktop without)
     // into a picture of its own, and copies it to the screen from there.
     if (!m_hasComposite) {
-        const char name[] = "Composite";
-        auto* ext = xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
-        m_hasComposite = ext && ext->present;
-        free(ext);
+        m_hasComposite = hasExtension(c, "Composite");
     }
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     return *m_hasComposite && screen && contextOf(c, window).depth != screen->root_depth;
@@ -960,7 +957,29 @@ void QtPlatform::sendBatch() {
     if (whole) xcb_ungrab_server(c);
 }
 
+bool QtPlatform::isXwayland() {
+    if (!m_xwayland) {
+        xcb_connection_t* c = xcbConnection();
+        m_xwayland = c && hasExtension(c, "XWAYLAND");
+    }
+    return *m_xwayland;
+}
+
+bool QtPlatform::canReadDesktop() {
+    return !isXwayland();
+}
+
+bool QtPlatform::focusFlickersOnPress() {
+    return isXwayland();
+}
+
+bool QtPlatform::honoursInputShape() {
+    return !isXwayland();
+}
+
 bool QtPlatform::isCompositing() {
+    // The Wayland compositor blends every surface, Xwayland's windows among them.
+    if (isXwayland()) return true;
     if (m_compositorWatch) return static_cast<const CompositorWatch*>(m_compositorWatch.get())->running();
     xcb_connection_t* c = xcbConnection();
     return c && CompositorWatch::ownerOf(c, atom(c, "_NET_WM_CM_S0")) != XCB_WINDOW_NONE;

@@ -53,6 +53,9 @@ public:
     void keepOnTop(QWidget* window, std::function<bool()> wanted) override;
     Region setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) override;
     bool isCompositing() override;
+    bool canReadDesktop() override;
+    bool focusFlickersOnPress() override;
+    bool honoursInputShape() override;
     void watchCompositing(std::function<void()> changed) override;
     void setBlended(QWidget* window, bool blended) override;
     void clearArea(QWidget* window, const QVector<QRect>& windowRects) override;
@@ -82,6 +85,9 @@ private:
     };
     bool keepsPixels(xcb_connection_t* c, quint32 window);
     std::optional<bool> m_hasComposite;
+    // An X server that is a Wayland compositor's client: it draws no desktop of its own.
+    bool isXwayland();
+    std::optional<bool> m_xwayland;
     ShapeState& shapeOf(QWidget* window);
     QHash<const QWidget*, ShapeState> m_shapes;
     // A graphics context for each native window pictures are put into, made for its depth.

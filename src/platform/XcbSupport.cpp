@@ -33,6 +33,13 @@ xcb_window_t rootOf(xcb_connection_t* c) {
     return it.data ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+bool hasExtension(xcb_connection_t* c, const char* name) {
+    auto* ext = xcb_query_extension_reply(c, xcb_query_extension(c, uint16_t(std::strlen(name)), name), nullptr);
+    const bool present = ext && ext->present;
+    free(ext);
+    return present;
+}
+
 namespace {
 
 // Qt tries the platforms QT_QPA_PLATFORM lists in turn ("xcb", "wayland;xcb", "xcb:option=value"); without

@@ -137,10 +137,17 @@ void AppController::start() {
     }
 
     connectInput();
+    if (!platform().canReadDesktop()) {
+        // Snapping has no edges to find; the option stays as saved, for a desktop that shows its pixels.
+        m_actions.action(Command::SnapToEdges)->setEnabled(false);
+        qWarning("%s", qPrintable(tr("Tarvel cannot read the screen's pixels here (Xwayland): the loupe shows the "
+                                     "instrument alone, and Snap to Edges is off.")));
+    }
 
     // The window covers the virtual desktop and shows nothing until the first frame gives it a shape.
     m_window->winId();
     m_window->setBlended(platform().isCompositing());
+    m_window->setFollowsOutline(!platform().honoursInputShape());
     m_window->followDesktop(m_desktop);
     m_repeat.setPlacement(m_window->placement());
     m_window->setShape(Region());
@@ -583,7 +590,7 @@ std::optional<Slide> AppController::snapToEdge(Qt::KeyboardModifiers held) {
     const std::optional<Slide> slide = m_pointer ? m_pointer->draggedSlide() : std::nullopt;
     if (!slide) return std::nullopt;
     std::optional<float> edge;
-    if (m_options->snapToEdges && (held & Qt::MetaModifier)) {
+    if (m_options->snapToEdges && (held & Qt::MetaModifier) && platform().canReadDesktop()) {
         const SlideRay ray{m_scene.pivot(m_state), m_pointer->pointerAngle(), m_state.length(*slide)};
         edge = m_edgeSnapper.find(ray, shownOnScreen(), m_window->placement());
     }

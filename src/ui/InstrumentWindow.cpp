@@ -91,6 +91,7 @@ bool InstrumentWindow::event(QEvent* event) {
         return true;
     case QEvent::WindowActivate: emit activationChanged(true); break;
     case QEvent::WindowDeactivate:
+        if (QGuiApplication::mouseButtons() != Qt::NoButton && platform().focusFlickersOnPress()) break;
         emit activationChanged(false);
         platform().holdInputShape(this, false);
         // A message box, another window or a hide takes the pointer away: nothing may go on repeating.
@@ -139,6 +140,14 @@ void InstrumentWindow::showOverDesktop(const QRect& desktop) {
 }
 
 void InstrumentWindow::followDesktop(const QRect& desktop) {
+    if (m_followsOutline) {
+        // The window's own place comes with the next frame's outline.
+        if (desktop.topLeft() != m_placement.desktopOrigin()) {
+            m_placement = WindowPlacement(desktop.topLeft(), platform().windowOrigin(this));
+            m_putAll = true;
+        }
+        return;
+    }
     // A move of the window itself arrives as a move event, which asks where it landed.
     if (geometry() != desktop) setGeometry(desktop);
     if (desktop.topLeft() != m_placement.desktopOrigin()) followPlacement(desktop.topLeft());
@@ -169,6 +178,20 @@ void InstrumentWindow::setShape(const Region& outline) {
     }
 }
 
+void InstrumentWindow::setFollowsOutline(bool follows) {
+    m_followsOutline = follows;
+    if (follows) fitTo(m_shape);
+}
+
+void InstrumentWindow::fitTo(const Region& outline) {
+    const QRect box = m_placement.toScreen(outline.boundingRect());
+    if (box.isEmpty() || box == geometry()) return;
+    setGeometry(box);
+    // The server clears a window it resizes; the whole picture goes again, at the window's new corner.
+    m_placement = WindowPlacement(m_placement.desktopOrigin(), box.topLeft());
+    m_putAll = true;
+}
+
 void InstrumentWindow::setBlended(bool blended) {
     if (blended == m_blended) return;
     m_blended = blended;
@@ -182,6 +205,7 @@ void InstrumentWindow::showFrame(FramePicture& picture, const Region& outline) {
     // uncovers nothing.
     const Uncovered uncovered = m_shapeFitsFrame || m_blended || m_putAll ? Uncovered::PaintedNext : Uncovered::Exposed;
     // A blended window changes only where either outline lies: elsewhere both pictures are clear.
+    if (m_followsOutline) fitTo(outline);
     if (m_blended) m_changeRects = m_shape.united(outline).rects();
     // A button that went up over another window (a menu) ends the hold here at the latest.
     platform().holdInputShape(this, QGuiApplication::mouseButtons() != Qt::NoButton);

@@ -39,6 +39,9 @@ public:
     // and the outline only takes the clicks; shaped, the outline cuts the window. The next frame shows the
     // whole picture the new way.
     void setBlended(bool blended);
+    // Where clicks outside the input shape are not let through (Xwayland), the window is no larger than the
+    // outline's box, and moves with it: the desktop around the instrument stays the user's.
+    void setFollowsOutline(bool follows);
     bool isBlended() const { return m_blended; }
 
     // Shows `picture`, whose pieces lie in desktop coordinates, and hands back the picture shown before.
@@ -94,6 +97,8 @@ private:
     FramePicture m_frame;
     bool m_shapeFitsFrame = false; // the shape sent is the outline of m_frame
     bool m_blended = false;
+    bool m_followsOutline = false;
+    void fitTo(const Region& outline);
     bool m_putAll = false; // the next frame goes whole, whatever was shown before
     QRect m_frameRect;
 };

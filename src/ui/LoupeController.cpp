@@ -120,7 +120,14 @@ void LoupeController::showAt(Focus focus) {
     // The screen shows the desktop and the instrument, perhaps a frame late; the frame itself is what the
     // instrument's window shows now. Where the loupe stood, the screen shows the loupe, not what lies below.
     const QRect area = m.sampleRect(pixel);
-    const QImage screen = platform().grabScreen(place.toScreen(area));
+    QImage screen;
+    if (platform().canReadDesktop()) {
+        screen = platform().grabScreen(place.toScreen(area));
+    } else {
+        // Nothing of the desktop can be read: the instrument alone, over an even grey.
+        screen = QImage(area.size(), QImage::Format_ARGB32);
+        screen.fill(0xff808080u);
+    }
     const QRect unseen = m_shown ? m_rect.translated(-place.desktopOrigin()) : QRect();
     const QImage sample = Magnifier::sample({screen, area, instrument.frame(), instrument.shape(), unseen});
     if (!m_window) m_window = std::make_unique<LoupeWindow>();

@@ -52,6 +52,7 @@ public:
     QHash<const QWidget*, QPoint> windowOrigins;
     bool foreground = true;
     bool systemTray = false;
+    bool xwayland = false; // no desktop to read, clicks taken all over the window, focus that flickers
     int stackedUnder = 0;
     QHash<const QWidget*, const QWidget*> stackedBelow; // the window each was last put under
 
@@ -168,6 +169,9 @@ public:
             }
     }
     bool isForeground(const QWidget*) override { return foreground; }
+    bool canReadDesktop() override { return !xwayland; }
+    bool focusFlickersOnPress() override { return xwayland; }
+    bool honoursInputShape() override { return !xwayland; }
     bool hasSystemTray() override { return systemTray; }
 };
 

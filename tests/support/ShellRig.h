@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <functional>
 #include <memory>
 
 inline const QByteArray SkinIni = "[General]\r\nTarvelVersion=1\r\nName=%1\r\n[Horizontal]\r\nImage=skin.bmp\r\n"
@@ -25,7 +26,10 @@ struct ShellRig {
     Scratch dir;
     std::unique_ptr<AppController> app;
 
-    explicit ShellRig(const QByteArray& options = {}, const QStringList& skins = {}, const QByteArray& skinLines = {}) {
+    // `desktop` sets up the fake desktop before the program starts.
+    explicit ShellRig(const QByteArray& options = {}, const QStringList& skins = {}, const QByteArray& skinLines = {},
+                      const std::function<void(FakePlatform&)>& desktop = {}) {
+        if (desktop) desktop(fake.fake);
         dir.write("Tarvel.ini", "[Options]\r\n" + options +
                                     "FirstTime=0\r\nUnitsCount=3\r\nUnitsLockedCount=2\r\n"
                                     "[Units1]\r\nName=Degrees\r\n[Units2]\r\nName=Grads\r\nPixelNum=9\r\nUnitNum=10\r\n"

@@ -324,3 +324,24 @@ TEST(Settings, ABurstOfChangesIsOneWriteAndTheEndWritesWhatWaits) {
     EXPECT_EQ(r.saved().readInteger("Options", "StickyAngle", -1), 0);
     EXPECT_EQ(r.saved().readInteger("Options", "X", -1), r.app->state().baseX);
 }
+
+// Under Xwayland clicks land all over the window, whatever its input shape, and the desktop cannot be read.
+TEST(Xwayland, TheWindowIsTheOutlinesBoxAndMovesWithItWhileSnappingIsOff) {
+    ShellRig r("X=400\r\nY=300\r\n", {}, {}, [](FakePlatform& f) { f.xwayland = true; });
+    r.app->showWindow();
+    r.app->onIdle();
+    InstrumentWindow& w = r.app->window();
+    ASSERT_FALSE(w.shape().isEmpty());
+    EXPECT_EQ(w.geometry(), w.shape().boundingRect());
+    const QRect before = w.geometry();
+    r.fake->putAreas.clear();
+    r.app->state().baseX += 100;
+    r.app->state().needsFrame = true;
+    r.app->onIdle();
+    EXPECT_EQ(w.geometry(), before.translated(100, 0));
+    // The server clears a resized window: the whole picture goes again, at the window's new corner.
+    QRegion put;
+    for (const QRect& a : r.fake->putAreas) put += a;
+    EXPECT_TRUE(put.contains(QRect(QPoint(0, 0), w.size()).adjusted(40, 40, -40, -40)));
+    EXPECT_FALSE(r.action(Command::SnapToEdges)->isEnabled());
+}
