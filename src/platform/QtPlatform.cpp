@@ -960,7 +960,10 @@ void QtPlatform::sendBatch() {
 bool QtPlatform::isXwayland() {
     if (!m_xwayland) {
         xcb_connection_t* c = xcbConnection();
+        // Newer servers say so with an extension; all of them name their outputs "XWAYLAND<n>".
         m_xwayland = c && hasExtension(c, "XWAYLAND");
+        for (const QScreen* s : QGuiApplication::screens())
+            if (s->name().startsWith(QLatin1String("XWAYLAND"))) m_xwayland = true;
     }
     return *m_xwayland;
 }
