@@ -109,6 +109,10 @@ public:
     // Whether a press on the overlay gives it the focus and takes it away again at once, the button still down
     // (Xwayland under sway): that loss of focus ends nothing.
     virtual bool focusFlickersOnPress() { return false; }
+    // Where it does, a press on the window takes the keyboard for it this way instead, until another window of
+    // the display becomes the active one, or the window hides. `time` is the press's, on the platform's clock.
+    virtual void takeKeyboard(QWidget* window, quint32 time) { (void)window, (void)time; }
+    virtual void releaseKeyboard(QWidget* window) { (void)window; }
     // Whether a click outside a window's input shape reaches the windows below (not under Xwayland 22).
     virtual bool honoursInputShape() { return true; }
     // Calls `changed` whenever a compositor starts or stops, in place of the one set before; nothing stops it.

@@ -339,6 +339,49 @@ private:
 // Window managers handle the desktop's requests to close or activate the windows they manage; nobody manages
 // an overlay, so it answers them itself. The requests go to the root window, to whoever listens for changes
 // of its children.
+// Xwayland's window manager hands the X input focus back to the window the Wayland compositor chose, which is
+// never an unmanaged one: a keyboard grab brings the keys that come to Xwayland to the instrument instead. It ends
+// when the window manager makes another window the active one (a dialog, an X program clicked), after the press.
+class KeyboardHold : public QAbstractNativeEventFilter {
+public:
+    explicit KeyboardHold(xcb_connection_t* c) : m_c(c), m_root(rootOf(c)), m_active(atom(c, "_NET_ACTIVE_WINDOW")) {
+        listenOnRoot(c, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    }
+
+    void take(QWidget* window, quint32 time) {
+        m_window = window;
+        m_since = time;
+        xcb_grab_keyboard(m_c, 1, nativeWindow(window), time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_flush(m_c);
+    }
+
+    bool holds(const QWidget* window) const { return m_window && m_window == window; }
+
+    void release(QWidget* window) {
+        if (!m_window || m_window != window) return;
+        m_window = nullptr;
+        xcb_ungrab_keyboard(m_c, XCB_CURRENT_TIME);
+        xcb_flush(m_c);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !m_window) return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        if ((ev->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* pn = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
+        // A change the window manager made before the press is what the press answered.
+        if (pn->window == m_root && pn->atom == m_active && qint32(pn->time - m_since) > 0) release(m_window);
+        return false;
+    }
+
+private:
+    xcb_connection_t* m_c;
+    xcb_window_t m_root;
+    xcb_atom_t m_active;
+    QPointer<QWidget> m_window;
+    quint32 m_since = 0;
+};
+
 class OverlayRequests : public QAbstractNativeEventFilter {
 public:
     explicit OverlayRequests(xcb_connection_t* c)
@@ -671,6 +714,12 @@ void QtPlatform::prepareToolWindow(QWidget* window) {
     } else {
         sendNetWmState(c, w, true, skipTaskbar, skipPager);
     }
+    if (unmanaged && isXwayland()) {
+        // The Wayland compositor gives the keyboard to an unmanaged window only when its type asks for none of
+        // a menu's or a tool window's manners.
+        const xcb_atom_t normal = atom(c, "_NET_WM_WINDOW_TYPE_NORMAL");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
+    }
     if (unmanaged) {
         if (!m_overlayRequests) {
             auto filter = std::make_unique<OverlayRequests>(c);
@@ -976,6 +1025,21 @@ bool QtPlatform::focusFlickersOnPress() {
     return isXwayland();
 }
 
+void QtPlatform::takeKeyboard(QWidget* window, quint32 time) {
+    xcb_connection_t* c = xcbConnection();
+    if (!c || !window || !isXwayland()) return;
+    if (!m_keyboardHold) {
+        auto hold = std::make_unique<KeyboardHold>(c);
+        QCoreApplication::instance()->installNativeEventFilter(hold.get());
+        m_keyboardHold = std::move(hold);
+    }
+    static_cast<KeyboardHold*>(m_keyboardHold.get())->take(window, time);
+}
+
+void QtPlatform::releaseKeyboard(QWidget* window) {
+    if (m_keyboardHold) static_cast<KeyboardHold*>(m_keyboardHold.get())->release(window);
+}
+
 bool QtPlatform::honoursInputShape() {
     return !isXwayland();
 }
@@ -1029,6 +1093,7 @@ bool QtPlatform::setGlobalShortcut(QKeyCombination keys, std::function<void()> o
 }
 
 bool QtPlatform::isForeground(const QWidget* window) {
+    if (m_keyboardHold && static_cast<const KeyboardHold*>(m_keyboardHold.get())->holds(window)) return true;
     return window && window->isActiveWindow();
 }
 

@@ -55,6 +55,8 @@ public:
     bool isCompositing() override;
     bool canReadDesktop() override;
     bool focusFlickersOnPress() override;
+    void takeKeyboard(QWidget* window, quint32 time) override;
+    void releaseKeyboard(QWidget* window) override;
     bool honoursInputShape() override;
     void watchCompositing(std::function<void()> changed) override;
     void setBlended(QWidget* window, bool blended) override;
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<QAbstractNativeEventFilter> m_rootWatch;
     std::unique_ptr<QAbstractNativeEventFilter> m_topKeeper;
     std::unique_ptr<QAbstractNativeEventFilter> m_compositorWatch;
+    std::unique_ptr<QAbstractNativeEventFilter> m_keyboardHold;
     bool m_watchingScreens = false;
     int m_shapesSent = 0;
 };

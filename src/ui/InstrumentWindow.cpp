@@ -39,6 +39,7 @@ void InstrumentWindow::setPointerController(PointerController* pointer) {
 void InstrumentWindow::mousePressEvent(QMouseEvent* event) {
     // Nobody else gives this window the keyboard: a click on the instrument does.
     if (!isActiveWindow()) activateWindow();
+    if (platform().focusFlickersOnPress()) platform().takeKeyboard(this, quint32(event->timestamp()));
     // Until the last button goes up, the pointer is this window's wherever the outline lies.
     platform().holdInputShape(this, true);
     if (m_pointer)
@@ -98,6 +99,7 @@ bool InstrumentWindow::event(QEvent* event) {
         if (m_pointer) m_pointer->cancel();
         break;
     case QEvent::Hide:
+        platform().releaseKeyboard(this);
         if (m_pointer) m_pointer->cancel();
         platform().holdInputShape(this, false);
         break;

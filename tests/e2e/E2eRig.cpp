@@ -324,7 +324,7 @@ ScreenCursor X11Session::cursor() {
     return out;
 }
 
-TarvelApp::TarvelApp(X11Session& session, const QByteArray& ini, const QStringList& args)
+TarvelApp::TarvelApp(DesktopSession& session, const QByteArray& ini, const QStringList& args)
     : m_session(session), m_args(args) {
     copyTree(QStringLiteral(TARVEL_APP_DIR), m_dir.path());
     writeIni(ini);
@@ -347,7 +347,7 @@ bool TarvelApp::start() {
     QDir().mkpath(m_dir.path() + QStringLiteral("/home/.config"));
     for (const QString& k : m_env.keys()) env.insert(k, m_env.value(k));
     m_proc.setProcessEnvironment(env);
-    m_proc.start(appDir() + QStringLiteral("tarvel"), m_args);
+    m_session.launch(m_proc, appDir() + QStringLiteral("tarvel"), m_args, m_dir.path());
     return m_proc.waitForStarted(5000);
 }
 
@@ -506,13 +506,7 @@ bool RunningTarvel::start(const QByteArray& more, const QByteArray& skinExtra, c
     if (!x.ok()) return false;
     app = std::make_unique<TarvelApp>(x, QByteArray(), args);
     for (auto it = env.cbegin(); it != env.cend(); ++it) app->setEnv(it.key(), it.value());
-    // The test skin stands in for the default skin, so its geometry is known whatever ships.
-    const QString skin = TestSkin::write(app->appDir() + "default", skinExtra, "default");
-    // No splash in front of what the tests look at.
-    app->writeIni(installedIniWith("HideSplash=1\r\n" + more +
-                                   "FirstTime=0\r\nX=300\r\nY=200\r\nAngleA=0\r\nAngleB=90\r\n"
-                                   "MeasurementA=200\r\nMeasurementB=150\r\nskinPath=" +
-                                   skin.toUtf8() + "\r\n"));
+    writeSettings(*app, more, skinExtra);
     if (!app->start()) return false;
     win = app->window();
     if (win.isEmpty() || !waitUntil([&] { return title().startsWith("Tarvel "); })) return false;
@@ -520,6 +514,16 @@ bool RunningTarvel::start(const QByteArray& more, const QByteArray& skinExtra, c
     // nothing there (hidden, or a skin of another shape) only waits a little.
     waitUntil([&] { return x.screenshot().pixel(305, 205) != X11Session::RootColor; }, 1500);
     return true;
+}
+
+void RunningTarvel::writeSettings(TarvelApp& app, const QByteArray& more, const QByteArray& skinExtra) {
+    // The test skin stands in for the default skin, so its geometry is known whatever ships.
+    const QString skin = TestSkin::write(app.appDir() + "default", skinExtra, "default");
+    // No splash in front of what the tests look at.
+    app.writeIni(installedIniWith("HideSplash=1\r\n" + more +
+                                  "FirstTime=0\r\nX=300\r\nY=200\r\nAngleA=0\r\nAngleB=90\r\n"
+                                  "MeasurementA=200\r\nMeasurementB=150\r\nskinPath=" +
+                                  skin.toUtf8() + "\r\n"));
 }
 
 QString RunningTarvel::title() {

@@ -32,20 +32,36 @@ enum class Desktop {
     Herbstluftwm,   // herbstluftwm alone, which stacks fullscreen windows over everything
 };
 
+// What TarvelApp needs of the session it runs the program on: an X11 one, or a Wayland one through Xwayland.
+class DesktopSession {
+public:
+    virtual ~DesktopSession() = default;
+    virtual QProcessEnvironment environment() const = 0;
+    // Runs a tool on this display; returns its standard output.
+    virtual QByteArray run(const QString& program, const QStringList& args, int* exitCode = nullptr,
+                           int timeoutMs = 15000) = 0;
+    // Starts one of the test's programs on the session, as the session's user, who is given `workFolder` first.
+    virtual void launch(QProcess& process, const QString& program, const QStringList& args,
+                        const QString& /*workFolder*/) {
+        process.start(program, args);
+    }
+};
+
 // A private X display for one test: Xvfb on a free display number, a desktop on it, a solid root colour.
 // Everything started here is ended by PID when the session goes.
-class X11Session {
+class X11Session : public DesktopSession {
 public:
     explicit X11Session(const QString& screenSize = QStringLiteral("1920x1080"), const QStringList& extraArgs = {},
                         Desktop desktop = Desktop::Openbox);
     explicit X11Session(Desktop desktop) : X11Session(QStringLiteral("1920x1080"), {}, desktop) {}
-    ~X11Session();
+    ~X11Session() override;
     bool ok() const { return m_ok; }
     QString display() const { return m_display; }
-    QProcessEnvironment environment() const;
+    QProcessEnvironment environment() const override;
 
     // Runs a tool on this display; returns its standard output.
-    QByteArray run(const QString& program, const QStringList& args, int* exitCode = nullptr, int timeoutMs = 15000);
+    QByteArray run(const QString& program, const QStringList& args, int* exitCode = nullptr,
+                   int timeoutMs = 15000) override;
     QImage screenshot();
     // A screenshot once two taken a moment apart agree: compositors fade windows in.
     QImage settledScreenshot();
@@ -83,7 +99,7 @@ private:
 // The built app folder copied to a scratch folder, with a Tarvel.ini written by the test, running on a session.
 class TarvelApp {
 public:
-    TarvelApp(X11Session& session, const QByteArray& ini, const QStringList& args = {});
+    TarvelApp(DesktopSession& session, const QByteArray& ini, const QStringList& args = {});
     ~TarvelApp();
 
     bool start();
@@ -112,7 +128,7 @@ public:
     QString errorOutput();
 
 private:
-    X11Session& m_session;
+    DesktopSession& m_session;
     QTemporaryDir m_dir;
     QStringList m_args;
     QProcessEnvironment m_env;
@@ -165,6 +181,8 @@ struct RunningTarvel {
     QHash<QString, QString> env;
     // `more` are [Options] lines, which win over the defaults; `skinExtra` lines of the skin's [Horizontal].
     bool start(const QByteArray& more, const QByteArray& skinExtra = {}, const QStringList& args = {});
+    // The test skin and the settings start() gives the program, written into its folder.
+    static void writeSettings(TarvelApp& app, const QByteArray& more, const QByteArray& skinExtra = {});
     QString title();
     // The pointer, by xdotool.
     QPoint pointer();

@@ -1,0 +1,162 @@
+#include "E2eRig.h"
+#include "WaylandSession.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <linux/input-event-codes.h>
+
+#include <csignal>
+#include <iostream>
+
+namespace {
+
+// The test skin's base as RunningTarvel's settings place it: its top-left corner, and from there a point on it
+// where a click changes nothing.
+const QPoint BaseCorner(300, 200);
+const QPoint OnBase(10, 90);
+// Over the terminal under the instrument: inside the rectangle of the instrument's window (280 x 230 here), but
+// outside its outline.
+const QPoint BesideTheBase(450, 350);
+// Over the same terminal, far from the instrument's window.
+const QPoint FarFromTheInstrument(150, 650);
+// The base under the grey veil Tarvel lays over its instrument while another window has the keyboard
+// (0x50808080 over 0xff008000).
+constexpr QRgb VeiledBase = 0xff288028;
+constexpr int FirstFrameMs = 20000; // Xwayland starts with its first client
+constexpr int ArrivalMs = 2000;     // for input that may not come at all
+
+bool isBase(QRgb pixel) {
+    return pixel == TestSkin::Base || pixel == VeiledBase;
+}
+
+bool showsBaseAt(WaylandSession& s, QPoint corner, int timeoutMs) {
+    return waitUntil([&] { return isBase(s.screenshot().pixel(corner + QPoint(2, 2))); }, timeoutMs);
+}
+
+QString veiled(QRgb pixel) {
+    return pixel == VeiledBase ? QStringLiteral("veiled") : QStringLiteral("not veiled");
+}
+
+// Tarvel ends as at a log-out; it saves its settings first.
+bool endCleanly(TarvelApp& app) {
+    ::kill(pid_t(app.pid()), SIGTERM);
+    return app.waitForExit();
+}
+
+// A fact about today's behaviour, for the test log.
+void report(const char* what, const QString& fact) {
+    std::cout << "[ measured ] " << what << ": " << qPrintable(fact) << std::endl;
+}
+
+QString yesNo(bool b) {
+    return b ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+} // namespace
+
+TEST(WaylandE2e, TarvelShowsItsInstrumentOnSwayThroughXwayland) {
+    WaylandSession s;
+    if (!s.started()) GTEST_SKIP() << "sway cannot start here: " << qPrintable(s.problem());
+    ASSERT_TRUE(s.ok()) << qPrintable(s.problem());
+    const QImage empty = s.screenshot();
+    ASSERT_EQ(empty.size(), QSize(1280, 800));
+
+    // No platform chosen, and the session says Wayland: Qt alone would take its wayland plugin.
+    TarvelApp app(s, {});
+    RunningTarvel::writeSettings(app, {});
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(showsBaseAt(s, BaseCorner, FirstFrameMs)) << qPrintable(app.errorOutput());
+    const QImage shot = s.screenshot();
+    keepShot(shot, "wayland-instrument");
+    // The base where the settings put it, plain or veiled, and the desktop right beside it: the outline shows,
+    // not a covering window.
+    const QPoint pivot = BaseCorner + QPoint(TestSkin::PivotX, TestSkin::PivotY);
+    for (const QPoint p : {BaseCorner, pivot - QPoint(0, 30), BaseCorner + QPoint(TestSkin::BaseSize - 3, 0),
+                           BaseCorner + QPoint(0, TestSkin::BaseSize - 1)})
+        EXPECT_TRUE(isBase(shot.pixel(p))) << p.x() << "," << p.y() << ": " << std::hex << shot.pixel(p);
+    for (const QPoint p : {BaseCorner - QPoint(1, 0), BaseCorner - QPoint(0, 1), BaseCorner + QPoint(0, 130)})
+        EXPECT_EQ(shot.pixel(p), empty.pixel(p)) << p.x() << "," << p.y();
+    report("the instrument after its start", veiled(shot.pixel(BaseCorner)));
+    // An X window of its own on the Xwayland display, as Tarvel tells.
+    EXPECT_FALSE(app.window().isEmpty());
+    EXPECT_TRUE(app.errorOutput().contains("the instrument shows through Xwayland (DISPLAY=" + s.xDisplay() + ")"))
+        << qPrintable(app.errorOutput());
+
+    ASSERT_TRUE(endCleanly(app));
+    EXPECT_EQ(app.exitCode(), 0);
+    const QByteArray ini = app.readIni();
+    EXPECT_EQ(optionValue(ini, "X"), "300");
+    EXPECT_EQ(optionValue(ini, "Y"), "200");
+}
+
+// Under Xwayland the window is the instrument's box: a click outside it reaches the window below, a drag of the
+// base moves the instrument, a click on it takes the keys, and what was done is saved. Xwayland 22 passes no input
+// shape on, so a click beside the outline but inside the box stays the instrument's (logged, not asserted).
+TEST(WaylandE2e, ThroughXwaylandClicksPassBesideTheBoxAndDragsAndKeysWork) {
+    WaylandSession s;
+    if (!s.started()) GTEST_SKIP() << "sway cannot start here: " << qPrintable(s.problem());
+    ASSERT_TRUE(s.ok()) << qPrintable(s.problem());
+    // "below" fills the left half, under the instrument; "aside", the right half, has the keyboard.
+    ASSERT_TRUE(s.openTerminal("below"));
+    ASSERT_TRUE(s.openTerminal("aside"));
+    // Without Tarvel a click there reaches "below" and focuses it: the probe sees clicks.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            s.click(BesideTheBase);
+            return !s.terminalInput("below").isEmpty();
+        },
+        5000));
+    ASSERT_TRUE(s.command({"[app_id=aside]", "focus"}));
+    ASSERT_EQ(s.focusedWindow(), "aside");
+
+    const QImage desktop = s.screenshot();
+    TarvelApp app(s, {});
+    RunningTarvel::writeSettings(app, {});
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(showsBaseAt(s, BaseCorner, FirstFrameMs)) << qPrintable(app.errorOutput());
+    const QString window = app.window();
+    ASSERT_FALSE(window.isEmpty());
+    const auto title = [&] { return QString::fromUtf8(s.run("xdotool", {"getwindowname", window})).trimmed(); };
+    // The base and the two slides' box, not the screen.
+    const QRect box = app.geometry();
+    EXPECT_EQ(box.topLeft(), BaseCorner);
+    EXPECT_LT(box.width(), 640);
+    EXPECT_LT(box.height(), 400);
+
+    const QByteArray belowBefore = s.terminalInput("below");
+    s.click(BesideTheBase);
+    report("a click beside the base, inside the window's box, reaches the window below",
+           yesNo(waitUntil([&] { return s.terminalInput("below") != belowBefore; }, ArrivalMs)));
+    const QByteArray belowBeforeFar = s.terminalInput("below");
+    s.click(FarFromTheInstrument);
+    EXPECT_TRUE(waitUntil([&] { return s.terminalInput("below") != belowBeforeFar; }, ArrivalMs));
+    ASSERT_TRUE(s.command({"[app_id=aside]", "focus"}));
+
+    // The drag moves the instrument by the pointer's motion, and the window with it.
+    const QPoint moved = BaseCorner + QPoint(100, 50);
+    s.drag(BaseCorner + QPoint(20, 20), moved + QPoint(20, 20));
+    EXPECT_TRUE(showsBaseAt(s, moved, ArrivalMs));
+    EXPECT_TRUE(waitUntil([&] { return app.geometry().topLeft() == moved; }, ArrivalMs));
+    // Where the base was, the terminal shows again: no copy of the old picture stays.
+    const QImage afterDrag = s.screenshot();
+    keepShot(afterDrag, "wayland-after-drag");
+    for (const QPoint p : {BaseCorner + QPoint(5, 5), BaseCorner + QPoint(60, 10)})
+        EXPECT_EQ(afterDrag.pixel(p), desktop.pixel(p)) << p.x() << "," << p.y();
+
+    // A click on the base takes the keyboard from the terminal that had it: a typed value sets the reading.
+    s.click(moved + OnBase);
+    // Unveiled once it holds the keys.
+    EXPECT_TRUE(waitUntil([&] { return s.screenshot().pixel(moved + QPoint(2, 2)) == TestSkin::Base; }, ArrivalMs));
+    const QByteArray asideTyped = s.terminalInput("aside");
+    s.typeKeys({KEY_4, KEY_5, KEY_ENTER});
+    EXPECT_TRUE(waitUntil([&] { return title() == "Tarvel 45 Degrees"; }, ArrivalMs)) << qPrintable(title());
+    EXPECT_EQ(s.terminalInput("aside"), asideTyped);
+
+    ASSERT_TRUE(endCleanly(app));
+    const QByteArray ini = app.readIni();
+    EXPECT_EQ(optionValue(ini, "X"), "400");
+    EXPECT_EQ(optionValue(ini, "Y"), "250");
+    EXPECT_EQ(optionValue(ini, "AngleB"), "45");
+}
