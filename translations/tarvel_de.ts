@@ -782,6 +782,17 @@ beim Beenden.
     </message>
 </context>
 <context>
+    <name>InstanceBus</name>
+    <message>
+        <source>Tarvel cannot reach the session bus: %1</source>
+        <translation>Tarvel erreicht den Sitzungsbus nicht: %1</translation>
+    </message>
+    <message>
+        <source>No Tarvel is running on this session.</source>
+        <translation>In dieser Sitzung läuft kein Tarvel.</translation>
+    </message>
+</context>
+<context>
     <name>InstrumentLock</name>
     <message>
         <source>The lock shortcut &quot;%1&quot; is not a key combination with Ctrl, Alt or Super.</source>
@@ -1101,26 +1112,6 @@ Entfernen Sie diesen Skin, oder besorgen Sie sich Version %2 von Tarvel unter %3
 <context>
     <name>Startup</name>
     <message>
-        <source>Usage: tarvel [/m]
-Measures angles on the screen with an instrument that floats over every window.
-
-  /m         start quietly in the system tray (as at log-in)
-  --help     show this help and exit
-  --version  show the version and exit
-
-Right-click the instrument for its menu; F1 opens the full instructions.
-</source>
-        <translation>Aufruf: tarvel [/m]
-Misst Winkel auf dem Bildschirm mit einem Instrument, das über allen Fenstern schwebt.
-
-  /m         unauffällig im Infobereich starten (wie bei der Anmeldung)
-  --help     diese Hilfe anzeigen und beenden
-  --version  die Version anzeigen und beenden
-
-Ein Rechtsklick auf das Instrument öffnet sein Menü; F1 öffnet die vollständige Anleitung.
-</translation>
-    </message>
-    <message>
         <source>Tarvel: unknown option &quot;%1&quot;</source>
         <translation>Tarvel: unbekannte Option „%1“</translation>
     </message>
@@ -1162,6 +1153,28 @@ beiseitegelegt; Tarvel legt eine neue an.</translation>
     <message>
         <source>Tarvel: on this Wayland session, the instrument shows through Xwayland (DISPLAY=%1).</source>
         <translation>Tarvel: In dieser Wayland-Sitzung wird das Instrument über Xwayland angezeigt (DISPLAY=%1).</translation>
+    </message>
+    <message>
+        <source>Usage: tarvel [/m]
+Measures angles on the screen with an instrument that floats over every window.
+
+  /m             start quietly in the system tray (as at log-in)
+  --help         show this help and exit
+  --version      show the version and exit
+  --toggle-lock  lock or unlock the running Tarvel&apos;s instrument, and exit
+
+Right-click the instrument for its menu; F1 opens the full instructions.
+</source>
+        <translation>Aufruf: tarvel [/m]
+Misst Winkel auf dem Bildschirm mit einem Instrument, das über allen Fenstern schwebt.
+
+  /m             unauffällig im Infobereich starten (wie bei der Anmeldung)
+  --help         diese Hilfe anzeigen und beenden
+  --version      die Version anzeigen und beenden
+  --toggle-lock  das Instrument des laufenden Tarvel sperren oder entsperren und beenden
+
+Ein Rechtsklick auf das Instrument öffnet sein Menü; F1 öffnet die vollständige Anleitung.
+</translation>
     </message>
 </context>
 <context>

@@ -772,6 +772,17 @@ les enregistre quand il se termine.
     </message>
 </context>
 <context>
+    <name>InstanceBus</name>
+    <message>
+        <source>Tarvel cannot reach the session bus: %1</source>
+        <translation>Tarvel ne peut pas joindre le bus de session&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>No Tarvel is running on this session.</source>
+        <translation>Aucun Tarvel ne tourne dans cette session.</translation>
+    </message>
+</context>
+<context>
     <name>InstrumentLock</name>
     <message>
         <source>The lock shortcut &quot;%1&quot; is not a key combination with Ctrl, Alt or Super.</source>
@@ -1091,26 +1102,6 @@ Supprimez cet habillage ou procurez-vous la version %2 de Tarvel sur %3</transla
 <context>
     <name>Startup</name>
     <message>
-        <source>Usage: tarvel [/m]
-Measures angles on the screen with an instrument that floats over every window.
-
-  /m         start quietly in the system tray (as at log-in)
-  --help     show this help and exit
-  --version  show the version and exit
-
-Right-click the instrument for its menu; F1 opens the full instructions.
-</source>
-        <translation>Utilisation&#xa0;: tarvel [/m]
-Mesure des angles à l&apos;écran avec un instrument qui flotte au-dessus de toutes les fenêtres.
-
-  /m         démarrer discrètement dans la zone de notification (comme à l&apos;ouverture de session)
-  --help     afficher cette aide et quitter
-  --version  afficher la version et quitter
-
-Faites un clic droit sur l&apos;instrument pour ouvrir son menu&#xa0;; F1 ouvre le mode d&apos;emploi complet.
-</translation>
-    </message>
-    <message>
         <source>Tarvel: unknown option &quot;%1&quot;</source>
         <translation>Tarvel&#xa0;: option inconnue «&#xa0;%1&#xa0;»</translation>
     </message>
@@ -1151,6 +1142,28 @@ et en commence un nouveau.</translation>
     <message>
         <source>Tarvel: on this Wayland session, the instrument shows through Xwayland (DISPLAY=%1).</source>
         <translation>Tarvel&#xa0;: dans cette session Wayland, l&apos;instrument s&apos;affiche par Xwayland (DISPLAY=%1).</translation>
+    </message>
+    <message>
+        <source>Usage: tarvel [/m]
+Measures angles on the screen with an instrument that floats over every window.
+
+  /m             start quietly in the system tray (as at log-in)
+  --help         show this help and exit
+  --version      show the version and exit
+  --toggle-lock  lock or unlock the running Tarvel&apos;s instrument, and exit
+
+Right-click the instrument for its menu; F1 opens the full instructions.
+</source>
+        <translation>Utilisation&#xa0;: tarvel [/m]
+Mesure des angles à l&apos;écran avec un instrument qui flotte au-dessus de toutes les fenêtres.
+
+  /m             démarrer discrètement dans la zone de notification (comme à l&apos;ouverture de session)
+  --help         afficher cette aide et quitter
+  --version      afficher la version et quitter
+  --toggle-lock  verrouiller ou déverrouiller l&apos;instrument du Tarvel en cours, et quitter
+
+Faites un clic droit sur l&apos;instrument pour ouvrir son menu&#xa0;; F1 ouvre le mode d&apos;emploi complet.
+</translation>
     </message>
 </context>
 <context>

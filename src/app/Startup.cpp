@@ -4,12 +4,15 @@
 #include "core/Options.h"
 #include "platform/AppPaths.h"
 #include "platform/ConfigStore.h"
+#include "platform/InstanceBus.h"
 #include "platform/Translations.h"
 #include "platform/XcbSupport.h"
+#include "ui/ActionRegistry.h"
 #include "ui/AppController.h"
 #include "ui/InstrumentWindow.h"
 #include "ui/dialogs/SplashWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 
@@ -56,15 +59,17 @@ void closeOnTermination(AppController* app) {
 // Exit codes for the terminal, as command-line tools have them.
 constexpr int ExitNoDisplay = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitNoInstance = 1;
 
 QString usage() {
     return QCoreApplication::translate("Startup",
                                        "Usage: tarvel [/m]\n"
                                        "Measures angles on the screen with an instrument that floats over every "
                                        "window.\n\n"
-                                       "  /m         start quietly in the system tray (as at log-in)\n"
-                                       "  --help     show this help and exit\n"
-                                       "  --version  show the version and exit\n\n"
+                                       "  /m             start quietly in the system tray (as at log-in)\n"
+                                       "  --help         show this help and exit\n"
+                                       "  --version      show the version and exit\n"
+                                       "  --toggle-lock  lock or unlock the running Tarvel's instrument, and exit\n\n"
                                        "Right-click the instrument for its menu; F1 opens the full instructions.\n");
 }
 
@@ -74,6 +79,12 @@ std::optional<int> answerTerminal(const CommandLine& line) {
     case CommandLineRequest::Run: return std::nullopt;
     case CommandLineRequest::Version: std::printf("Tarvel %s\n", AppVersion); return 0;
     case CommandLineRequest::Help: std::printf("%s", qPrintable(usage())); return 0;
+    case CommandLineRequest::ToggleLock:
+        if (const auto problem = InstanceBus::askToToggleLock()) {
+            std::fprintf(stderr, "%s\n", qPrintable(*problem));
+            return ExitNoInstance;
+        }
+        return 0;
     case CommandLineRequest::UnknownOption:
         std::fprintf(
             stderr, "%s\n%s",
@@ -124,6 +135,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             line.request = CommandLineRequest::Help;
         } else if (a == QStringLiteral("--version")) {
             line.request = CommandLineRequest::Version;
+        } else if (a == QStringLiteral("--toggle-lock")) {
+            line.request = CommandLineRequest::ToggleLock;
         } else if (a.startsWith(QLatin1Char('-'))) {
             line.request = CommandLineRequest::UnknownOption;
             line.unknownOption = a;
@@ -168,6 +181,8 @@ int runTarvel(int argc, char** argv) {
         (new SplashWindow(&controller.cursors(), exeDir + QStringLiteral("img/")))->showNow();
     controller.start();
     closeOnTermination(&controller);
+    // What `tarvel --toggle-lock` asks, as the lock's own menu entry does it.
+    new InstanceBus([&controller] { controller.actions().action(Command::LockInstrument)->trigger(); }, &controller);
 
     const QString registry = AppPaths::registryFile();
     if (const std::optional<QString> aside = AppPaths::setAsideIfDamaged(registry))

@@ -9,7 +9,7 @@
 bool hasStartupSwitch(const QStringList& arguments);
 
 // What the command line asks for.
-enum class CommandLineRequest { Run, Help, Version, UnknownOption };
+enum class CommandLineRequest { Run, Help, Version, ToggleLock, UnknownOption };
 
 struct CommandLine {
     CommandLineRequest request = CommandLineRequest::Run;
@@ -17,9 +17,9 @@ struct CommandLine {
     QString unknownOption;    // the argument that was not understood
 };
 
-// Reads the arguments (without the program path). The first of --help, -h, --version or an unknown option (any
-// other argument starting with "-") decides; other words, such as the "m" the start entry passes after "/m", are
-// taken and left alone.
+// Reads the arguments (without the program path). The first of --help, -h, --version, --toggle-lock or an unknown
+// option (any other argument starting with "-") decides; other words, such as the "m" the start entry passes after
+// "/m", are taken and left alone.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 // The program: start-up, the event loop, the exit code.

@@ -68,3 +68,27 @@ TEST(LockE2e, ALockedInstrumentLetsClicksThroughToATerminalUntilTheShortcutUnloc
     term.kill();
     term.waitForFinished();
 }
+
+// Where the desktop grants no global shortcut (a Wayland compositor), the user binds `tarvel --toggle-lock` to a key.
+TEST(LockE2e, TheCommandLineLocksAndUnlocksTheRunningInstrumentOverTheSessionBus) {
+    RunningTarvel r;
+    ASSERT_TRUE(r.x.ok());
+    ASSERT_TRUE(r.x.startSessionBus());
+    const auto toggle = [&](QString* told = nullptr) {
+        TarvelApp command(r.x, {}, {"--toggle-lock"});
+        EXPECT_TRUE(command.start());
+        EXPECT_TRUE(command.waitForExit(10000));
+        if (told) *told = command.errorOutput();
+        return command.exitCode();
+    };
+    // Nobody to ask yet: the terminal is told, and the exit code says so.
+    QString told;
+    EXPECT_EQ(toggle(&told), 1);
+    EXPECT_TRUE(told.contains("No Tarvel is running on this session.")) << qPrintable(told);
+
+    ASSERT_TRUE(r.start({}));
+    EXPECT_EQ(toggle(), 0);
+    EXPECT_TRUE(iniHas(r, "LockInstrument=1"));
+    EXPECT_EQ(toggle(), 0);
+    EXPECT_TRUE(iniHas(r, "LockInstrument=0"));
+}

@@ -326,6 +326,8 @@ TEST(Startup, CommandLineTakesTheSwitchAndItsHelpersAndRefusesUnknownOptions) {
         {{"--help"}, R::Help, false, {}},
         {{"-h"}, R::Help, false, {}},
         {{"--version"}, R::Version, false, {}},
+        {{"--toggle-lock"}, R::ToggleLock, false, {}},
+        {{"/m", "--toggle-lock", "--help"}, R::ToggleLock, true, {}},
         {{"--bogus"}, R::UnknownOption, false, "--bogus"},
         {{"-x"}, R::UnknownOption, false, "-x"},
         {{"-"}, R::UnknownOption, false, "-"},
