@@ -1065,6 +1065,8 @@ void QtPlatform::watchCompositing(std::function<void()> changed) {
 
 void QtPlatform::setClickThrough(QWidget* window, bool through) {
     if (!window) return;
+    // A locked instrument is looked at while the user types elsewhere.
+    if (through) releaseKeyboard(window);
     window->winId();
     xcb_connection_t* c = xcbConnection();
     if (!c) {
