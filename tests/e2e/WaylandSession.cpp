@@ -3,31 +3,40 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <optional>
 #include <utility>
+
+using namespace Wire;
 
 namespace {
 
-constexpr int SwayStartMs = 15000; // sway, its sockets and its config's exec
-constexpr int RoundTripMs = 5000;
+constexpr int StartMs = 15000; // the compositor, its sockets and the program that tells its names
+constexpr int ScriptMs = 5000;
 constexpr int KeyGapMs = 40; // as a fast typist, so that no key repeat starts
 const QString SeatName = QStringLiteral("seat0");
+// The rig's terminals on kwin: dark, as foot's are.
+constexpr quint32 ProbeColor = 0xff202020;
 
 // One output of the session's size; Xwayland comes with the first X client; no bar. Focus follows clicks only
 // and the pointer never jumps, so that a test knows where its own input went. The exec line tells the
@@ -45,20 +54,30 @@ QByteArray swayConfig(QSize size) {
            "\"$XDG_RUNTIME_DIR/names.new\" && mv \"$XDG_RUNTIME_DIR/names.new\" \"$XDG_RUNTIME_DIR/names\"'\n";
 }
 
+// kwin runs the programs named on its command line once Xwayland is up, with the session's names in their
+// environment; this one writes them where the rig reads them.
+const QByteArray KWinNamesScript =
+    "#!/bin/sh\n"
+    "printf '%s\\n' \"$WAYLAND_DISPLAY\" \"$DISPLAY\" > \"$XDG_RUNTIME_DIR/names.new\" &&\n"
+    "  mv \"$XDG_RUNTIME_DIR/names.new\" \"$XDG_RUNTIME_DIR/names\"\n";
+// No animations: a window shows at once, whole, when it maps or moves.
+const QByteArray KdeGlobals = "[KDE]\nAnimationDurationFactor=0\n";
+
 // Raw mode, so that every byte reaches cat at once; xterm's mouse mode, so that clicks arrive as bytes too.
 const QString RecordingScript = QStringLiteral("stty raw -echo; printf '\\033[?1000h'; exec cat > \"$1\"");
 
-// The headless backend brings no input devices, so the seat has neither pointer nor keyboard, and sway's seat
-// commands reach no client. The virtual pointer and keyboard protocols add them; no client library for those is
-// installed, so the rig speaks the few requests it needs itself.
-constexpr quint32 DisplayObject = 1; // every other object id is given out in turn, as the server insists
-constexpr quint16 DisplaySync = 0, DisplayGetRegistry = 1, RegistryBind = 0, CreateVirtualPointer = 0,
-                  CreateVirtualKeyboard = 0, KeyboardKeymap = 0, KeyboardKey = 1;
-constexpr quint16 DisplayErrorEvent = 0, RegistryGlobalEvent = 0, CallbackDoneEvent = 0, SeatCapabilitiesEvent = 0;
-constexpr quint32 SeatPointer = 1, SeatKeyboard = 2, KeymapXkbV1 = 1, KeyReleased = 0, KeyPressed = 1;
+// The headless backends bring no input devices, so the seat has neither pointer nor keyboard, and no input
+// reaches a client. On sway the virtual pointer and keyboard protocols add them, on kwin its fake input.
+constexpr quint16 CreateVirtualPointer = 0, CreateVirtualKeyboard = 0, KeyboardKeymap = 0, KeyboardKey = 1,
+                  FakeAuthenticate = 0, FakeButton = 2, FakeMotionAbsolute = 9, FakeKey = 10;
+constexpr quint16 SeatCapabilitiesEvent = 0;
+constexpr quint32 SeatPointer = 1, SeatKeyboard = 2, KeymapXkbV1 = 1, Released = 0, Pressed = 1;
+constexpr quint32 LeftButton = 0x110; // BTN_LEFT
 const char* const SeatInterface = "wl_seat";
 const char* const PointerManagerInterface = "zwlr_virtual_pointer_manager_v1";
 const char* const KeyboardManagerInterface = "zwp_virtual_keyboard_manager_v1";
+const char* const FakeInputInterface = "org_kde_kwin_fake_input";
+constexpr quint32 FakeInputVersion = 4; // the first with absolute motion and keys
 
 // A US keyboard, which xkbcommon builds from the system's rules as it does a desktop's default one.
 const QByteArray KeyboardMap = "xkb_keymap {\n"
@@ -68,66 +87,10 @@ const QByteArray KeyboardMap = "xkb_keymap {\n"
                                "  xkb_symbols { include \"pc+us+inet(evdev)\" };\n"
                                "};\n";
 
-// Wayland's words are in the host's byte order.
-void putUint(QByteArray& args, quint32 value) {
-    args.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-quint32 uintAt(const QByteArray& args, qsizetype offset) {
-    quint32 value = 0;
-    if (offset + qsizetype(sizeof value) <= args.size()) std::memcpy(&value, args.constData() + offset, sizeof value);
-    return value;
-}
-
-void putString(QByteArray& args, const QByteArray& text) {
-    putUint(args, quint32(text.size() + 1));
-    args.append(text);
-    args.append('\0');
-    while (args.size() % 4) args.append('\0');
-}
-
-QByteArray stringAt(const QByteArray& args, qsizetype offset) {
-    const quint32 length = uintAt(args, offset);
-    return length > 0 ? args.mid(offset + 4, length - 1) : QByteArray();
-}
-
-struct WireEvent {
-    quint32 object = 0;
-    quint16 opcode = 0;
+QByteArray words(std::initializer_list<quint32> values) {
     QByteArray args;
-};
-
-// The next event from the compositor; `pending` keeps what was read beyond it.
-std::optional<WireEvent> nextEvent(int socket, QByteArray& pending, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const quint32 size = uintAt(pending, 4) >> 16;
-        if (pending.size() >= 8 && size >= 8 && pending.size() >= qsizetype(size)) {
-            WireEvent event{uintAt(pending, 0), quint16(uintAt(pending, 4) & 0xffff), pending.mid(8, size - 8)};
-            pending.remove(0, size);
-            return event;
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd readable{socket, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&readable, 1, int(left.count())) <= 0) return std::nullopt;
-        char buffer[4096];
-        const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
-        if (n <= 0) return std::nullopt;
-        pending.append(buffer, n);
-    }
-}
-
-int connectTo(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (name.size() >= qsizetype(sizeof address.sun_path)) return -1;
-    std::memcpy(address.sun_path, name.constData(), name.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
-    if (fd >= 0) ::close(fd);
-    return -1;
+    for (const quint32 v : values) putUint(args, v);
+    return args;
 }
 
 quint32 milliseconds() {
@@ -163,47 +126,81 @@ QString logTail(const QString& path) {
     return QString::fromLocal8Bit(lines.mid(qMax(0, int(lines.size()) - 4)).join(" / "));
 }
 
+void writeFile(const QString& path, const QByteArray& text, QFile::Permissions permissions = {}) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text);
+    f.close();
+    if (permissions) f.setPermissions(permissions);
+}
+
+// A string as a JavaScript literal.
+QString jsString(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
 } // namespace
 
-WaylandSession::WaylandSession(QSize screenSize) : m_uid(::geteuid()), m_gid(::getegid()) {
+WaylandSession::WaylandSession(Compositor compositor, QSize screenSize)
+    : m_compositor(compositor), m_screenSize(screenSize), m_uid(::geteuid()), m_gid(::getegid()) {
     m_asNobody = m_uid == 0;
     if (m_asNobody) {
         const passwd* nobody = ::getpwnam("nobody");
         if (!nobody) {
-            m_problem = QStringLiteral("there is no user \"nobody\" to run sway as");
+            m_problem = QStringLiteral("there is no user \"nobody\" to run the compositor as");
             return;
         }
         m_uid = nobody->pw_uid;
         m_gid = nobody->pw_gid;
     }
-    if (!m_root.isValid() || !startSway(screenSize)) return;
+    if (!m_root.isValid()) return;
+    const bool up = compositor == Compositor::Sway ? startSway(screenSize) : startKWin(screenSize);
+    if (!up) return;
     m_started = true;
     if (!readSessionNames())
-        m_problem = QStringLiteral("sway did not tell its Wayland and Xwayland displays");
+        m_problem = QStringLiteral("the compositor did not tell its Wayland and Xwayland displays");
     else if (!addInputDevices()) {
-        if (m_problem.isEmpty()) m_problem = QStringLiteral("the seat got no virtual pointer and keyboard");
-        if (m_input >= 0) ::close(m_input);
-        m_input = -1;
+        if (m_problem.isEmpty()) m_problem = QStringLiteral("the seat got no pointer and keyboard");
+        m_input.reset();
     }
 }
 
 WaylandSession::~WaylandSession() {
-    if (m_input >= 0) ::close(m_input);
+    m_input.reset();
+    if (m_connectorHold >= 0) ::close(m_connectorHold);
+    if (m_connector > 0) ::waitpid(m_connector, nullptr, 0);
+    m_probeOf.clear();
+    m_probes.clear();
     for (auto it = m_clients.rbegin(); it != m_clients.rend(); ++it) endProcess(**it);
-    endProcess(m_sway);
+    endProcess(m_server);
+    endProcess(m_busDaemon);
+}
+
+bool WaylandSession::startCompositor(const QStringList& command, const QProcessEnvironment& env) {
+    m_server.setProcessEnvironment(env);
+    m_server.setWorkingDirectory(m_root.path());
+    m_server.setProcessChannelMode(QProcess::MergedChannels);
+    m_server.setStandardOutputFile(m_log);
+    m_server.start(command.first(), command.mid(1));
+    if (!m_server.waitForStarted(5000)) {
+        m_problem = command.last() + QStringLiteral(" could not be run: ") + m_server.errorString();
+        return false;
+    }
+    const QString names = runtime() + QStringLiteral("/names");
+    waitUntil([&] { return QFile::exists(names) || m_server.waitForFinished(50); }, StartMs);
+    if (m_server.state() == QProcess::Running) return true;
+    m_problem = QStringLiteral("the compositor ended at once: ") + logTail(m_log);
+    return false;
 }
 
 bool WaylandSession::startSway(QSize screenSize) {
-    const QString runtime = m_root.path() + QStringLiteral("/runtime");
-    QDir().mkpath(runtime);
+    QDir().mkpath(runtime());
     QDir().mkpath(m_root.path() + QStringLiteral("/home"));
     // The runtime folder is its user's alone, as the XDG rules want and Wayland programs check.
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString config = m_root.path() + QStringLiteral("/sway.config");
-    QFile f(config);
-    f.open(QIODevice::WriteOnly);
-    f.write(swayConfig(screenSize));
-    f.close();
+    writeFile(config, swayConfig(screenSize));
     if (!handOver(m_root.path())) {
         m_problem = QStringLiteral("the session's folder could not be given to its user");
         return false;
@@ -214,125 +211,207 @@ bool WaylandSession::startSway(QSize screenSize) {
     env.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
     env.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
     env.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
-    const QString log = m_root.path() + QStringLiteral("/sway.log");
-    m_sway.setProcessEnvironment(env);
-    m_sway.setWorkingDirectory(m_root.path());
-    m_sway.setProcessChannelMode(QProcess::MergedChannels);
-    m_sway.setStandardOutputFile(log);
-    const QStringList command = asUser(QStringLiteral("sway"), {QStringLiteral("-c"), config});
-    m_sway.start(command.first(), command.mid(1));
-    if (!m_sway.waitForStarted(5000)) {
-        m_problem = QStringLiteral("sway could not be run: ") + m_sway.errorString();
+    m_log = m_root.path() + QStringLiteral("/sway.log");
+    return startCompositor(asUser(QStringLiteral("sway"), {QStringLiteral("-c"), config}), env);
+}
+
+bool WaylandSession::startKWin(QSize screenSize) {
+    const QString installed = QStandardPaths::findExecutable(QStringLiteral("kwin_wayland"));
+    if (installed.isEmpty()) {
+        m_problem = QStringLiteral("kwin_wayland is not installed");
         return false;
     }
-    const QString names = runtime + QStringLiteral("/names");
-    waitUntil([&] { return QFile::exists(names) || m_sway.waitForFinished(50); }, SwayStartMs);
-    if (m_sway.state() == QProcess::Running) return true;
-    m_problem = QStringLiteral("sway ended at once: ") + logTail(log);
-    return false;
+    QDir().mkpath(runtime());
+    QDir().mkpath(m_root.path() + QStringLiteral("/home/.config"));
+    QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The installed binary carries a file capability (cap_sys_resource) that a container may not grant, and then
+    // it cannot be run at all; a plain copy runs, without the higher limits kwin only asks for.
+    const QString binary = m_root.path() + QStringLiteral("/kwin_wayland");
+    if (!QFile::copy(installed, binary)) {
+        m_problem = QStringLiteral("kwin_wayland could not be copied");
+        return false;
+    }
+    writeFile(m_root.path() + QStringLiteral("/names.sh"), KWinNamesScript,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                  QFile::ReadOther | QFile::ExeOther);
+    writeFile(m_root.path() + QStringLiteral("/home/.config/kdeglobals"), KdeGlobals);
+    if (!handOver(m_root.path())) {
+        m_problem = QStringLiteral("the session's folder could not be given to its user");
+        return false;
+    }
+
+    // kwin, its screenshot and scripting services and the rig all meet on a bus of this session's own.
+    const QString busSocket = runtime() + QStringLiteral("/bus");
+    m_busDaemon.setProcessEnvironment(environment());
+    m_busDaemon.setStandardOutputFile(QProcess::nullDevice());
+    m_busDaemon.setStandardErrorFile(QProcess::nullDevice());
+    const QStringList bus =
+        asUser(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                               QStringLiteral("--address=unix:path=") + busSocket});
+    m_busDaemon.start(bus.first(), bus.mid(1));
+    if (!m_busDaemon.waitForStarted(5000) || !waitUntil([&] { return QFile::exists(busSocket); }, 5000)) {
+        m_problem = QStringLiteral("no session bus for kwin: dbus-daemon did not start");
+        return false;
+    }
+    m_bus = QStringLiteral("unix:path=") + busSocket;
+
+    QProcessEnvironment env = environment();
+    // The rig's fake input and pictures come from programs no .desktop file vouches for.
+    env.insert(QStringLiteral("KWIN_WAYLAND_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
+    m_log = m_root.path() + QStringLiteral("/kwin.log");
+    return startCompositor(
+        asUser(binary, {QStringLiteral("--virtual"), QStringLiteral("--width"), QString::number(screenSize.width()),
+                        QStringLiteral("--height"), QString::number(screenSize.height()), QStringLiteral("--xwayland"),
+                        QStringLiteral("--no-lockscreen"), QStringLiteral("./names.sh")}),
+        env);
 }
 
 bool WaylandSession::readSessionNames() {
-    QFile f(m_root.path() + QStringLiteral("/runtime/names"));
+    QFile f(runtime() + QStringLiteral("/names"));
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QList<QByteArray> lines = f.readAll().split('\n');
-    if (lines.size() < 3) return false;
+    const int expected = m_compositor == Compositor::Sway ? 3 : 2;
+    if (lines.size() < expected) return false;
     m_waylandDisplay = QString::fromLocal8Bit(lines[0]);
     m_xDisplay = QString::fromLocal8Bit(lines[1]);
-    m_swaySocket = QString::fromLocal8Bit(lines[2]);
-    return !m_waylandDisplay.isEmpty() && !m_xDisplay.isEmpty() && !m_swaySocket.isEmpty();
+    if (m_compositor == Compositor::Sway) m_swaySocket = QString::fromLocal8Bit(lines[2]);
+    return !m_waylandDisplay.isEmpty() && !m_xDisplay.isEmpty() &&
+           (m_compositor != Compositor::Sway || !m_swaySocket.isEmpty());
 }
 
-bool WaylandSession::sendInput(quint32 object, quint16 opcode, const QByteArray& args, int passedFd) {
-    QByteArray message;
-    putUint(message, object);
-    putUint(message, quint32(8 + args.size()) << 16 | opcode);
-    message += args;
-    iovec data{message.data(), size_t(message.size())};
+// kwin offers its fake input only to a client whose program it can tell from /proc/<pid>/exe, which a root
+// process hides from kwin's user. So a child of the test, become that user, makes the connection and hands it
+// over; it stays, idle, until the session goes, so that its /proc entry is there whenever kwin looks.
+int WaylandSession::connectAsUser(const QString& socketPath) {
+    const QByteArray name = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    int channel[2], hold[2];
+    if (name.size() >= qsizetype(sizeof address.sun_path) ||
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0)
+        return -1;
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    if (::pipe2(hold, O_CLOEXEC) != 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return -1;
+    }
+    const uid_t uid = m_uid;
+    const gid_t gid = m_gid;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only system calls here: the test has threads, and the child has just this one. It keeps no other
+        // descriptor of the test's open.
+        for (int fd = 3; fd < 4096; ++fd)
+            if (fd != channel[1] && fd != hold[0]) ::close(fd);
+        const bool become = ::syscall(SYS_setgroups, 0, nullptr) == 0 && ::syscall(SYS_setresgid, gid, gid, gid) == 0 &&
+                            ::syscall(SYS_setresuid, uid, uid, uid) == 0;
+        // A process that changed its user is undumpable, which hides its /proc/<pid>/exe from kwin again.
+        ::prctl(PR_SET_DUMPABLE, 1);
+        const int fd = become ? ::socket(AF_UNIX, SOCK_STREAM, 0) : -1;
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            char one = 1;
+            iovec data{&one, 1};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+            msghdr header{};
+            header.msg_iov = &data;
+            header.msg_iovlen = 1;
+            header.msg_control = control;
+            header.msg_controllen = sizeof control;
+            cmsghdr* part = CMSG_FIRSTHDR(&header);
+            part->cmsg_level = SOL_SOCKET;
+            part->cmsg_type = SCM_RIGHTS;
+            part->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(part), &fd, sizeof(int));
+            ::sendmsg(channel[1], &header, MSG_NOSIGNAL);
+            while (::read(hold[0], &one, 1) < 0 && errno == EINTR) {
+            }
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    ::close(hold[0]);
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(hold[1]);
+        return -1;
+    }
+    m_connector = child;
+    m_connectorHold = hold[1];
+    int fd = -1;
+    char one = 0;
+    iovec data{&one, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
     msghdr header{};
     header.msg_iov = &data;
     header.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (passedFd >= 0) {
-        header.msg_control = control;
-        header.msg_controllen = sizeof control;
-        cmsghdr* fdPart = CMSG_FIRSTHDR(&header);
-        fdPart->cmsg_level = SOL_SOCKET;
-        fdPart->cmsg_type = SCM_RIGHTS;
-        fdPart->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(fdPart), &passedFd, sizeof(int));
-    }
-    return ::sendmsg(m_input, &header, MSG_NOSIGNAL) == message.size();
-}
-
-bool WaylandSession::inputRoundTrip(
-    const std::function<void(quint32 object, quint16 opcode, const QByteArray& args)>& onEvent) {
-    const quint32 callback = m_nextObject++;
-    QByteArray args;
-    putUint(args, callback);
-    if (!sendInput(DisplayObject, DisplaySync, args)) return false;
-    while (const std::optional<WireEvent> event = nextEvent(m_input, m_inputEvents, RoundTripMs)) {
-        if (event->object == DisplayObject && event->opcode == DisplayErrorEvent) {
-            m_problem = QStringLiteral("sway refused a request: ") + QString::fromUtf8(stringAt(event->args, 8));
-            return false;
-        }
-        if (event->object == callback && event->opcode == CallbackDoneEvent) return true;
-        if (onEvent) onEvent(event->object, event->opcode, event->args);
-    }
-    return false;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    pollfd readable{channel[0], POLLIN, 0};
+    if (::poll(&readable, 1, 5000) > 0 && ::recvmsg(channel[0], &header, MSG_CMSG_CLOEXEC) == 1)
+        if (const cmsghdr* part = CMSG_FIRSTHDR(&header); part && part->cmsg_type == SCM_RIGHTS)
+            std::memcpy(&fd, CMSG_DATA(part), sizeof(int));
+    ::close(channel[0]);
+    return fd;
 }
 
 bool WaylandSession::addInputDevices() {
-    m_input = connectTo(m_root.path() + QStringLiteral("/runtime/") + m_waylandDisplay);
-    if (m_input < 0) return false;
-    m_nextObject = DisplayObject + 1;
-    const quint32 registry = m_nextObject++;
-    QByteArray args;
-    putUint(args, registry);
-    sendInput(DisplayObject, DisplayGetRegistry, args);
-    QHash<QByteArray, quint32> globals; // interface -> the registry's name for it
-    const bool listed = inputRoundTrip([&](quint32 object, quint16 opcode, const QByteArray& event) {
-        if (object == registry && opcode == RegistryGlobalEvent) globals.insert(stringAt(event, 4), uintAt(event, 0));
-    });
-    if (!listed) return false;
-    QHash<QByteArray, quint32> bound; // interface -> our object
-    for (const char* interface : {SeatInterface, PointerManagerInterface, KeyboardManagerInterface}) {
-        if (!globals.contains(interface)) {
-            m_problem = QStringLiteral("sway offers no ") + QString::fromLatin1(interface);
-            return false;
-        }
-        bound.insert(interface, m_nextObject++);
-        QByteArray bind;
-        putUint(bind, globals.value(interface));
-        putString(bind, interface);
-        putUint(bind, 1); // version
-        putUint(bind, bound.value(interface));
-        sendInput(registry, RegistryBind, bind);
+    const QString socketPath = runtime() + '/' + m_waylandDisplay;
+    if (m_compositor == Compositor::KWin && m_asNobody)
+        m_input = std::make_unique<WaylandWire>(connectAsUser(socketPath));
+    else
+        m_input = std::make_unique<WaylandWire>(socketPath);
+    if (!m_input->connected() || !m_input->listGlobals()) return false;
+    const quint32 seat = m_input->bind(SeatInterface, 1);
+    const bool added = seat && (m_compositor == Compositor::Sway ? addSwayDevices(seat) : addKWinDevices());
+    if (!added) return false;
+    // The seat tells its clients what it has; a device may come a moment after the request that made it.
+    quint32 capabilities = 0;
+    waitUntil(
+        [&] {
+            m_input->roundTrip([&](const WireEvent& e) {
+                if (e.object == seat && e.opcode == SeatCapabilitiesEvent) capabilities = uintAt(e.args, 0);
+            });
+            return (capabilities & (SeatPointer | SeatKeyboard)) == (SeatPointer | SeatKeyboard);
+        },
+        2000);
+    if (!m_input->error().isEmpty())
+        m_problem = QStringLiteral("the compositor refused a request: ") + m_input->error();
+    return (capabilities & (SeatPointer | SeatKeyboard)) == (SeatPointer | SeatKeyboard);
+}
+
+bool WaylandSession::addSwayDevices(quint32 seat) {
+    const quint32 pointers = m_input->bind(PointerManagerInterface, 1),
+                  keyboards = m_input->bind(KeyboardManagerInterface, 1);
+    if (!pointers || !keyboards) {
+        m_problem = QStringLiteral("sway offers no virtual pointer or keyboard");
+        return false;
     }
-    const quint32 seat = bound.value(SeatInterface);
-    QByteArray onSeat;
-    putUint(onSeat, seat);
-    putUint(onSeat, m_nextObject++);
-    sendInput(bound.value(PointerManagerInterface), CreateVirtualPointer, onSeat);
-    m_keyboard = m_nextObject++;
-    onSeat.chop(4);
-    putUint(onSeat, m_keyboard);
-    sendInput(bound.value(KeyboardManagerInterface), CreateVirtualKeyboard, onSeat);
+    m_input->send(pointers, CreateVirtualPointer, words({seat, m_input->newId()}));
+    m_keyboard = m_input->newId();
+    m_input->send(keyboards, CreateVirtualKeyboard, words({seat, m_keyboard}));
 
     const int keymap = ::memfd_create("keymap", MFD_CLOEXEC);
     const QByteArray text = KeyboardMap + '\0'; // xkbcommon reads it as a C string
     const bool written = keymap >= 0 && ::write(keymap, text.constData(), text.size()) == text.size();
-    QByteArray format;
-    putUint(format, KeymapXkbV1);
-    putUint(format, quint32(text.size()));
-    if (written) sendInput(m_keyboard, KeyboardKeymap, format, keymap);
+    if (written) m_input->send(m_keyboard, KeyboardKeymap, words({KeymapXkbV1, quint32(text.size())}), keymap);
     if (keymap >= 0) ::close(keymap);
+    return written;
+}
 
-    quint32 capabilities = 0;
-    const bool added = written && inputRoundTrip([&](quint32 object, quint16 opcode, const QByteArray& event) {
-                           if (object == seat && opcode == SeatCapabilitiesEvent) capabilities = uintAt(event, 0);
-                       });
-    return added && (capabilities & (SeatPointer | SeatKeyboard)) == (SeatPointer | SeatKeyboard);
+bool WaylandSession::addKWinDevices() {
+    m_fakeInput = m_input->bind(FakeInputInterface, FakeInputVersion);
+    if (!m_fakeInput) {
+        m_problem = QStringLiteral("kwin offers org_kde_kwin_fake_input of version %1, not %2")
+                        .arg(m_input->offered(FakeInputInterface))
+                        .arg(FakeInputVersion);
+        return false;
+    }
+    QByteArray why;
+    putString(why, "Tarvel's end-to-end tests");
+    putString(why, "to click and type as a user on a headless session");
+    return m_input->send(m_fakeInput, FakeAuthenticate, why);
 }
 
 bool WaylandSession::handOver(const QString& path) const {
@@ -358,25 +437,30 @@ QStringList WaylandSession::asUser(const QString& program, const QStringList& ar
 QProcessEnvironment WaylandSession::environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Only this session: nothing here reaches the tester's own desktop, bus or settings.
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SWAYSOCK", "I3SOCK", "XAUTHORITY",
-                             "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                             "XDG_CACHE_HOME", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SWAYSOCK", "I3SOCK", "XAUTHORITY",
+          "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+          "XDG_CURRENT_DESKTOP", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "QT_MESSAGE_PATTERN", "QT_LOGGING_RULES"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("HOME"), m_root.path() + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.path() + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
     // As a Wayland desktop tells its programs; Qt takes its wayland plugin when it reads this.
     env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    if (m_compositor == Compositor::KWin) env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
     if (!m_waylandDisplay.isEmpty()) env.insert(QStringLiteral("WAYLAND_DISPLAY"), m_waylandDisplay);
     if (!m_xDisplay.isEmpty()) env.insert(QStringLiteral("DISPLAY"), m_xDisplay);
     if (!m_swaySocket.isEmpty()) env.insert(QStringLiteral("SWAYSOCK"), m_swaySocket);
+    if (!m_bus.isEmpty()) env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus);
     return env;
 }
 
-QByteArray WaylandSession::run(const QString& program, const QStringList& args, int* exitCode, int timeoutMs) {
+QByteArray WaylandSession::runTool(const QString& program, const QStringList& args, int* exitCode, int timeoutMs,
+                                   const std::function<void()>& inChild) {
     QProcess p;
     p.setProcessEnvironment(environment());
     p.setWorkingDirectory(m_root.path());
+    if (inChild) p.setChildProcessModifier(inChild);
     const QStringList command = asUser(program, args);
     p.start(command.first(), command.mid(1));
     if (!p.waitForFinished(timeoutMs)) {
@@ -389,6 +473,10 @@ QByteArray WaylandSession::run(const QString& program, const QStringList& args, 
     return p.readAllStandardOutput();
 }
 
+QByteArray WaylandSession::run(const QString& program, const QStringList& args, int* exitCode, int timeoutMs) {
+    return runTool(program, args, exitCode, timeoutMs, {});
+}
+
 void WaylandSession::launch(QProcess& process, const QString& program, const QStringList& args,
                             const QString& workFolder) {
     handOver(workFolder);
@@ -397,19 +485,112 @@ void WaylandSession::launch(QProcess& process, const QString& program, const QSt
     process.start(command.first(), command.mid(1));
 }
 
+QByteArray WaylandSession::kwinCall(const QString& object, const QString& method, const QStringList& args,
+                                    int* exitCode) {
+    return run(QStringLiteral("gdbus"),
+               QStringList{"call", "--session", "--dest", "org.kde.KWin", "--object-path", object, "--method", method} +
+                   args,
+               exitCode);
+}
+
 QImage WaylandSession::screenshot() {
-    QImage img;
-    img.loadFromData(run(QStringLiteral("grim"), {QStringLiteral("-")}), "PNG");
+    if (m_compositor == Compositor::Sway) {
+        QImage img;
+        img.loadFromData(run(QStringLiteral("grim"), {QStringLiteral("-")}), "PNG");
+        return img.convertToFormat(QImage::Format_ARGB32);
+    }
+    // kwin writes the raw picture into a file descriptor that comes with the call: gdbus passes its own fd 3,
+    // which is this file.
+    QFile raw(m_root.path() + QStringLiteral("/screen.raw"));
+    if (!raw.open(QIODevice::ReadWrite | QIODevice::Truncate)) return {};
+    const int fd = raw.handle();
+    int exitCode = -1;
+    const QString reply = QString::fromUtf8(
+        runTool(QStringLiteral("gdbus"),
+                {"call", "--session", "--dest", "org.kde.KWin", "--object-path", "/org/kde/KWin/ScreenShot2",
+                 "--method", "org.kde.KWin.ScreenShot2.CaptureWorkspace", "{}", "3"},
+                &exitCode, 15000, [fd] {
+                    if (fd == 3)
+                        ::fcntl(3, F_SETFD, 0);
+                    else
+                        ::dup2(fd, 3);
+                }));
+    // ({'format': <uint32 6>, 'height': <uint32 800>, 'stride': <uint32 5120>, 'type': <'raw'>, ...},)
+    QHash<QString, qint64> field;
+    const QRegularExpression number(QStringLiteral("'(\\w+)': <(?:uint32 )?(\\d+)>"));
+    for (auto it = number.globalMatch(reply); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        field.insert(m.captured(1), m.captured(2).toLongLong());
+    }
+    const qint64 width = field.value("width"), height = field.value("height"), stride = field.value("stride");
+    if (exitCode != 0 || !reply.contains("'raw'") || width <= 0 || height <= 0 || stride < width * 4) return {};
+    // The picture comes after the reply, from a thread of kwin's.
+    if (!waitUntil([&] { return raw.size() >= stride * height; }, 5000)) return {};
+    raw.seek(0);
+    const QByteArray data = raw.read(stride * height);
+    const QImage img(reinterpret_cast<const uchar*>(data.constData()), int(width), int(height), int(stride),
+                     QImage::Format(field.value("format")));
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
-bool WaylandSession::command(const QStringList& words) {
+std::optional<QStringList> WaylandSession::kwinScript(const QString& body) {
+    const QString name = QStringLiteral("tarvel-rig-%1").arg(++m_scripts);
+    const QString path = m_root.path() + '/' + name + QStringLiteral(".js");
+    writeFile(path, QStringLiteral("function out(...words) { print(%1, ...words); }\n%2\nprint(%1 + \"-end\");\n")
+                        .arg(jsString(name), body)
+                        .toUtf8());
+    handOver(path);
+    QFile log(m_log);
+    log.open(QIODevice::ReadOnly);
+    const qint64 from = log.size();
+    int exitCode = -1;
+    kwinCall(QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting.loadScript"), {path, name},
+             &exitCode);
+    if (exitCode == 0)
+        kwinCall(QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting.start"), {}, &exitCode);
+    // What scripts print goes to kwin's log, a line each: "js: <name> <words>" (Qt's category "js", in the
+    // default message pattern, which the session's environment keeps).
+    const QByteArray prefix = "js: " + name.toUtf8();
+    QStringList lines;
+    const bool ran = exitCode == 0 && waitUntil(
+                                          [&] {
+                                              log.seek(from);
+                                              lines.clear();
+                                              for (const QByteArray& line : log.readAll().split('\n')) {
+                                                  if (line == prefix + "-end") return true;
+                                                  if (line.startsWith(prefix + ' '))
+                                                      lines << QString::fromUtf8(line.mid(prefix.size() + 1));
+                                              }
+                                              return false;
+                                          },
+                                          ScriptMs);
+    kwinCall(QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting.unloadScript"), {name}, nullptr);
+    QFile::remove(path);
+    if (!ran) return std::nullopt;
+    return lines;
+}
+
+bool WaylandSession::swayCommand(const QStringList& words) {
     int exitCode = -1;
     run(QStringLiteral("swaymsg"), words, &exitCode);
     return exitCode == 0;
 }
 
+bool WaylandSession::focus(const QString& appId) {
+    if (m_compositor == Compositor::Sway) return swayCommand({"[app_id=" + appId + "]", "focus"});
+    const std::optional<QStringList> out =
+        kwinScript(QStringLiteral("for (const c of workspace.clientList())\n"
+                                  "    if (c.resourceClass == %1) { workspace.activeClient = c; out(\"done\"); }\n")
+                       .arg(jsString(appId)));
+    return out && out->contains(QStringLiteral("done"));
+}
+
 QString WaylandSession::focusedWindow() {
+    if (m_compositor == Compositor::KWin) {
+        const std::optional<QStringList> out = kwinScript(
+            QStringLiteral("out(\"window\", workspace.activeClient ? workspace.activeClient.resourceClass : \"\");"));
+        return out && !out->isEmpty() ? out->first().mid(7) : QString();
+    }
     const QJsonObject tree = QJsonDocument::fromJson(run(QStringLiteral("swaymsg"), {"-r", "-t", "get_tree"})).object();
     const QJsonObject node = findNode(tree, [](const QJsonObject& n) { return n.value("focused").toBool(); });
     if (node.value("app_id").isString()) return node.value("app_id").toString();
@@ -417,44 +598,66 @@ QString WaylandSession::focusedWindow() {
 }
 
 void WaylandSession::pointerTo(QPoint p) {
-    command({"seat", SeatName, "cursor", "set", QString::number(p.x()), QString::number(p.y())});
+    if (m_compositor == Compositor::Sway) {
+        swayCommand({"seat", SeatName, "cursor", "set", QString::number(p.x()), QString::number(p.y())});
+        return;
+    }
+    if (!m_input) return;
+    QByteArray args;
+    putFixed(args, p.x());
+    putFixed(args, p.y());
+    m_input->send(m_fakeInput, FakeMotionAbsolute, args);
+    m_input->roundTrip();
+}
+
+void WaylandSession::leftButton(bool pressed) {
+    if (m_compositor == Compositor::Sway) {
+        swayCommand({"seat", SeatName, "cursor", pressed ? "press" : "release", "button1"});
+        return;
+    }
+    if (!m_input) return;
+    m_input->send(m_fakeInput, FakeButton, words({LeftButton, pressed ? Pressed : Released}));
+    m_input->roundTrip();
 }
 
 void WaylandSession::click(QPoint p) {
     pointerTo(p);
     QThread::msleep(50);
-    command({"seat", SeatName, "cursor", "press", "button1"});
-    command({"seat", SeatName, "cursor", "release", "button1"});
+    leftButton(true);
+    leftButton(false);
     QThread::msleep(100);
 }
 
 void WaylandSession::drag(QPoint from, QPoint to, int steps) {
     pointerTo(from);
     QThread::msleep(50);
-    command({"seat", SeatName, "cursor", "press", "button1"});
+    leftButton(true);
     QPoint at = from;
     for (int i = 1; i <= steps; ++i) {
         const QPoint next = from + (to - from) * i / steps;
-        command({"seat", SeatName, "cursor", "move", QString::number(next.x() - at.x()),
-                 QString::number(next.y() - at.y())});
+        if (m_compositor == Compositor::Sway)
+            swayCommand({"seat", SeatName, "cursor", "move", QString::number(next.x() - at.x()),
+                         QString::number(next.y() - at.y())});
+        else
+            pointerTo(next);
         at = next;
         QThread::msleep(20);
     }
     QThread::msleep(100);
-    command({"seat", SeatName, "cursor", "release", "button1"});
+    leftButton(false);
     QThread::msleep(100);
 }
 
 void WaylandSession::typeKeys(const std::vector<quint32>& keyCodes) {
+    if (!m_input) return;
     for (const quint32 code : keyCodes) {
-        for (const quint32 state : {KeyPressed, KeyReleased}) {
-            QByteArray args;
-            putUint(args, milliseconds());
-            putUint(args, code);
-            putUint(args, state);
-            sendInput(m_keyboard, KeyboardKey, args);
+        for (const quint32 state : {Pressed, Released}) {
+            if (m_compositor == Compositor::Sway)
+                m_input->send(m_keyboard, KeyboardKey, words({milliseconds(), code, state}));
+            else
+                m_input->send(m_fakeInput, FakeKey, words({code, state}));
         }
-        inputRoundTrip({});
+        m_input->roundTrip();
         QThread::msleep(KeyGapMs);
     }
 }
@@ -464,6 +667,30 @@ QString WaylandSession::terminalRecord(const QString& appId) const {
 }
 
 bool WaylandSession::openTerminal(const QString& appId) {
+    if (m_compositor == Compositor::KWin) {
+        const QSize half(m_screenSize.width() / 2, m_screenSize.height());
+        m_probes.push_back(std::make_unique<ProbeWindow>(runtime() + '/' + m_waylandDisplay, appId, half, ProbeColor));
+        ProbeWindow& probe = *m_probes.back();
+        m_probeOf.insert(appId, &probe);
+        if (!probe.waitShown(5000)) {
+            m_problem = QStringLiteral("the terminal did not show: ") + probe.problem();
+            return false;
+        }
+        // kwin places new windows by its own policy; the rig puts them where sway would tile them.
+        const QPoint place((int(m_probes.size()) - 1) % 2 * half.width(), 0);
+        const std::optional<QStringList> out =
+            kwinScript(QStringLiteral("for (const c of workspace.clientList())\n"
+                                      "    if (c.resourceClass == %1) {\n"
+                                      "        c.frameGeometry = {x: %2, y: %3, width: %4, height: %5};\n"
+                                      "        out(c.frameGeometry.x, c.frameGeometry.y);\n"
+                                      "    }\n")
+                           .arg(jsString(appId))
+                           .arg(place.x())
+                           .arg(place.y())
+                           .arg(half.width())
+                           .arg(half.height()));
+        return out && out->contains(QStringLiteral("%1 %2").arg(place.x()).arg(place.y()));
+    }
     m_clients.push_back(std::make_unique<QProcess>());
     QProcess& p = *m_clients.back();
     p.setProcessEnvironment(environment());
@@ -482,6 +709,7 @@ bool WaylandSession::openTerminal(const QString& appId) {
 }
 
 QByteArray WaylandSession::terminalInput(const QString& appId) const {
+    if (const ProbeWindow* probe = m_probeOf.value(appId)) return probe->input();
     QFile f(terminalRecord(appId));
     f.open(QIODevice::ReadOnly);
     return f.readAll();

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "E2eRig.h"
+#include "ProbeWindow.h"
+#include "WaylandWire.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -16,23 +19,31 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
-// A private Wayland session for one test: headless sway with Xwayland, a pointer and a keyboard on its seat.
-// sway refuses to run as root, so when the test is root the session and everything started on it run as
-// "nobody". Everything started here is ended by PID when the session goes; Xwayland ends with sway.
+// The Wayland compositors a session can run, headless, each with Xwayland.
+enum class Compositor {
+    Sway, // sway on wlroots' headless backend
+    KWin, // KDE's kwin_wayland on its virtual framebuffer, with a session bus
+};
+
+// A private Wayland session for one test: a headless compositor with Xwayland, a pointer and a keyboard on its
+// seat. sway refuses to run as root, so when the test is root the session and everything started on it run as
+// "nobody" (kwin too, so that both are driven alike). Everything started here is ended by PID when the session
+// goes; Xwayland ends with its compositor.
 class WaylandSession : public DesktopSession {
 public:
-    explicit WaylandSession(QSize screenSize = QSize(1280, 800));
+    explicit WaylandSession(Compositor compositor = Compositor::Sway, QSize screenSize = QSize(1280, 800));
     ~WaylandSession() override;
     WaylandSession(const WaylandSession&) = delete;
     WaylandSession& operator=(const WaylandSession&) = delete;
 
-    // Whether sway came up and ran its config; when not, why (the end of its log).
+    // Whether the compositor came up and told its displays; when not, why (the end of its log).
     bool started() const { return m_started; }
     QString problem() const { return m_problem; }
     // Started, with the Xwayland display known and the seat's pointer and keyboard in place.
-    bool ok() const { return m_started && !m_xDisplay.isEmpty() && m_input >= 0; }
+    bool ok() const { return m_started && !m_xDisplay.isEmpty() && m_input; }
     QString xDisplay() const { return m_xDisplay; }
 
     QProcessEnvironment environment() const override;
@@ -41,46 +52,66 @@ public:
                    int timeoutMs = 15000) override;
     void launch(QProcess& process, const QString& program, const QStringList& args, const QString& workFolder) override;
 
-    // What the output shows, by grim.
+    // What the output shows: by grim on sway, by kwin's own screenshot service on kwin.
     QImage screenshot();
-    // A command to sway, as swaymsg sends it; whether sway did it.
-    bool command(const QStringList& words);
-    // The app id (or X class) of the window sway gives the keyboard, empty when none has it.
+    // Gives the keyboard to the window of that app id, as the compositor's own command does; whether it did.
+    bool focus(const QString& appId);
+    // The app id (or X class) of the window the compositor gives the keyboard, empty when none has it.
     QString focusedWindow();
 
-    // The pointer through sway's seat commands.
+    // The seat's pointer: sway's seat commands, kwin's fake input.
     void pointerTo(QPoint p);
     void click(QPoint p);
     void drag(QPoint from, QPoint to, int steps = 12);
     // Presses and releases keys of the seat's keyboard, by their Linux key codes.
     void typeKeys(const std::vector<quint32>& keyCodes);
 
-    // A terminal window that records, raw, the keys and the mouse reports (xterm's mouse mode) that reach it.
+    // A window that records, raw, the keys and the clicks that reach it: foot in xterm's mouse mode on sway, a
+    // window of the rig's own on kwin (where foot 1.13 dies of a division by zero: kwin 5.27's virtual output
+    // reports a physical size of -1 x -1 mm). The first two fill the screen's left and right halves.
     bool openTerminal(const QString& appId);
     QByteArray terminalInput(const QString& appId) const;
 
 private:
     bool startSway(QSize screenSize);
+    bool startKWin(QSize screenSize);
+    bool startCompositor(const QStringList& command, const QProcessEnvironment& env);
     bool readSessionNames();
     bool addInputDevices();
-    bool sendInput(quint32 object, quint16 opcode, const QByteArray& args, int passedFd = -1);
-    // Waits until sway has handled every request sent so far, handing on the events that came meanwhile.
-    bool inputRoundTrip(const std::function<void(quint32 object, quint16 opcode, const QByteArray& args)>& onEvent);
+    bool addSwayDevices(quint32 seat);
+    bool addKWinDevices();
+    int connectAsUser(const QString& socketPath);
+    QByteArray runTool(const QString& program, const QStringList& args, int* exitCode, int timeoutMs,
+                       const std::function<void()>& inChild);
+    // A command to sway, as swaymsg sends it; whether sway did it.
+    bool swayCommand(const QStringList& words);
+    // Runs a KWin script, whose out(...) prints a line; the lines it printed, once it has run.
+    std::optional<QStringList> kwinScript(const QString& body);
+    QByteArray kwinCall(const QString& object, const QString& method, const QStringList& args, int* exitCode);
+    void leftButton(bool pressed);
     bool handOver(const QString& path) const;
     QStringList asUser(const QString& program, const QStringList& args) const;
     QString terminalRecord(const QString& appId) const;
+    QString runtime() const { return m_root.path() + QStringLiteral("/runtime"); }
 
+    Compositor m_compositor;
+    QSize m_screenSize;
     bool m_started = false;
     QString m_problem;
     bool m_asNobody = false; // the test is root
     uid_t m_uid = 0;
     gid_t m_gid = 0;
-    QTemporaryDir m_root; // the user's home, runtime folder and sway's config
-    QString m_waylandDisplay, m_xDisplay, m_swaySocket;
-    QProcess m_sway;
-    std::vector<std::unique_ptr<QProcess>> m_clients; // ended before sway
-    int m_input = -1;                                 // the connection whose virtual devices the seat has
-    QByteArray m_inputEvents;                         // read from it, not yet handled
-    quint32 m_nextObject = 0;                         // the next free object id on it
-    quint32 m_keyboard = 0;                           // its virtual keyboard
+    QTemporaryDir m_root; // the user's home, runtime folder, the compositor's config and log
+    QString m_log;
+    QString m_waylandDisplay, m_xDisplay, m_swaySocket, m_bus;
+    QProcess m_server, m_busDaemon;                     // the compositor, and kwin's session bus
+    std::vector<std::unique_ptr<QProcess>> m_clients;   // ended before the compositor
+    std::vector<std::unique_ptr<ProbeWindow>> m_probes; // likewise
+    QHash<QString, ProbeWindow*> m_probeOf;             // by app id
+    std::unique_ptr<WaylandWire> m_input;               // the connection whose devices the seat has
+    quint32 m_keyboard = 0;                             // sway: its virtual keyboard
+    quint32 m_fakeInput = 0;                            // kwin: its fake input device
+    int m_scripts = 0;                                  // KWin scripts run so far
+    pid_t m_connector = -1;                             // the child that made the input connection
+    int m_connectorHold = -1;                           // it ends when this closes
 };

@@ -56,9 +56,32 @@ QString yesNo(bool b) {
 
 } // namespace
 
-TEST(WaylandE2e, TarvelShowsItsInstrumentOnSwayThroughXwayland) {
-    WaylandSession s;
-    if (!s.started()) GTEST_SKIP() << "sway cannot start here: " << qPrintable(s.problem());
+// A compositor the tests run on, and what it is known to do differently with the instrument's window.
+struct Desk {
+    Compositor compositor;
+    const char* name;
+    // Whether a click on the instrument brings it the keys typed next.
+    bool clickBringsKeys;
+};
+
+// kwin 5.27 never gives the Wayland keyboard to an override-redirect X window: after a press on the instrument
+// its active window stays the terminal that had the keys (_NET_ACTIVE_WINDOW None), though the X input focus is
+// the instrument's window, so the keys typed next reach that terminal and none comes to Xwayland. Logged there,
+// not asserted.
+const Desk Desks[] = {
+    {Compositor::Sway, "Sway", true},
+    {Compositor::KWin, "KWin", false},
+};
+
+class WaylandE2e : public ::testing::TestWithParam<Desk> {};
+
+INSTANTIATE_TEST_SUITE_P(Wayland, WaylandE2e, ::testing::ValuesIn(Desks),
+                         [](const ::testing::TestParamInfo<Desk>& tested) { return std::string(tested.param.name); });
+
+TEST_P(WaylandE2e, TarvelShowsItsInstrumentThroughXwayland) {
+    const Desk& desk = GetParam();
+    WaylandSession s(desk.compositor);
+    if (!s.started()) GTEST_SKIP() << desk.name << " cannot start here: " << qPrintable(s.problem());
     ASSERT_TRUE(s.ok()) << qPrintable(s.problem());
     const QImage empty = s.screenshot();
     ASSERT_EQ(empty.size(), QSize(1280, 800));
@@ -69,7 +92,7 @@ TEST(WaylandE2e, TarvelShowsItsInstrumentOnSwayThroughXwayland) {
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(showsBaseAt(s, BaseCorner, FirstFrameMs)) << qPrintable(app.errorOutput());
     const QImage shot = s.screenshot();
-    keepShot(shot, "wayland-instrument");
+    keepShot(shot, QStringLiteral("wayland-%1-instrument").arg(desk.name));
     // The base where the settings put it, plain or veiled, and the desktop right beside it: the outline shows,
     // not a covering window.
     const QPoint pivot = BaseCorner + QPoint(TestSkin::PivotX, TestSkin::PivotY);
@@ -94,9 +117,10 @@ TEST(WaylandE2e, TarvelShowsItsInstrumentOnSwayThroughXwayland) {
 // Under Xwayland the window is the instrument's box: a click outside it reaches the window below, a drag of the
 // base moves the instrument, a click on it takes the keys, and what was done is saved. Xwayland 22 passes no input
 // shape on, so a click beside the outline but inside the box stays the instrument's (logged, not asserted).
-TEST(WaylandE2e, ThroughXwaylandClicksPassBesideTheBoxAndDragsAndKeysWork) {
-    WaylandSession s;
-    if (!s.started()) GTEST_SKIP() << "sway cannot start here: " << qPrintable(s.problem());
+TEST_P(WaylandE2e, ThroughXwaylandClicksPassBesideTheBoxAndDragsAndKeysWork) {
+    const Desk& desk = GetParam();
+    WaylandSession s(desk.compositor);
+    if (!s.started()) GTEST_SKIP() << desk.name << " cannot start here: " << qPrintable(s.problem());
     ASSERT_TRUE(s.ok()) << qPrintable(s.problem());
     // "below" fills the left half, under the instrument; "aside", the right half, has the keyboard.
     ASSERT_TRUE(s.openTerminal("below"));
@@ -108,7 +132,7 @@ TEST(WaylandE2e, ThroughXwaylandClicksPassBesideTheBoxAndDragsAndKeysWork) {
             return !s.terminalInput("below").isEmpty();
         },
         5000));
-    ASSERT_TRUE(s.command({"[app_id=aside]", "focus"}));
+    ASSERT_TRUE(s.focus("aside"));
     ASSERT_EQ(s.focusedWindow(), "aside");
 
     const QImage desktop = s.screenshot();
@@ -132,7 +156,7 @@ TEST(WaylandE2e, ThroughXwaylandClicksPassBesideTheBoxAndDragsAndKeysWork) {
     const QByteArray belowBeforeFar = s.terminalInput("below");
     s.click(FarFromTheInstrument);
     EXPECT_TRUE(waitUntil([&] { return s.terminalInput("below") != belowBeforeFar; }, ArrivalMs));
-    ASSERT_TRUE(s.command({"[app_id=aside]", "focus"}));
+    ASSERT_TRUE(s.focus("aside"));
 
     // The drag moves the instrument by the pointer's motion, and the window with it.
     const QPoint moved = BaseCorner + QPoint(100, 50);
@@ -141,7 +165,7 @@ TEST(WaylandE2e, ThroughXwaylandClicksPassBesideTheBoxAndDragsAndKeysWork) {
     EXPECT_TRUE(waitUntil([&] { return app.geometry().topLeft() == moved; }, ArrivalMs));
     // Where the base was, the terminal shows again: no copy of the old picture stays.
     const QImage afterDrag = s.screenshot();
-    keepShot(afterDrag, "wayland-after-drag");
+    keepShot(afterDrag, QStringLiteral("wayland-%1-after-drag").arg(desk.name));
     for (const QPoint p : {BaseCorner + QPoint(5, 5), BaseCorner + QPoint(60, 10)})
         EXPECT_EQ(afterDrag.pixel(p), desktop.pixel(p)) << p.x() << "," << p.y();
 
@@ -151,12 +175,21 @@ TEST(WaylandE2e, ThroughXwaylandClicksPassBesideTheBoxAndDragsAndKeysWork) {
     EXPECT_TRUE(waitUntil([&] { return s.screenshot().pixel(moved + QPoint(2, 2)) == TestSkin::Base; }, ArrivalMs));
     const QByteArray asideTyped = s.terminalInput("aside");
     s.typeKeys({KEY_4, KEY_5, KEY_ENTER});
-    EXPECT_TRUE(waitUntil([&] { return title() == "Tarvel 45 Degrees"; }, ArrivalMs)) << qPrintable(title());
-    EXPECT_EQ(s.terminalInput("aside"), asideTyped);
+    const bool valueSet = waitUntil([&] { return title() == "Tarvel 45 Degrees"; }, ArrivalMs);
+    if (desk.clickBringsKeys) {
+        EXPECT_TRUE(valueSet) << qPrintable(title());
+        EXPECT_EQ(s.terminalInput("aside"), asideTyped);
+    } else {
+        report("a value typed after a click on the base sets the reading", yesNo(valueSet));
+        report("the keys reach the terminal that had the keyboard", yesNo(s.terminalInput("aside") != asideTyped));
+    }
 
     ASSERT_TRUE(endCleanly(app));
     const QByteArray ini = app.readIni();
     EXPECT_EQ(optionValue(ini, "X"), "400");
     EXPECT_EQ(optionValue(ini, "Y"), "250");
-    EXPECT_EQ(optionValue(ini, "AngleB"), "45");
+    if (desk.clickBringsKeys)
+        EXPECT_EQ(optionValue(ini, "AngleB"), "45");
+    else
+        report("the saved reading of slide B", optionValue(ini, "AngleB"));
 }
