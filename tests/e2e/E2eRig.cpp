@@ -270,10 +270,7 @@ QProcessEnvironment X11Session::environment() const {
     return env;
 }
 
-QByteArray X11Session::run(const QString& program, const QStringList& args, int* exitCode, int timeoutMs) {
-    QProcess p;
-    p.setProcessEnvironment(environment());
-    p.start(program, args);
+QByteArray outputOf(QProcess& p, int* exitCode, int timeoutMs) {
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
@@ -282,6 +279,13 @@ QByteArray X11Session::run(const QString& program, const QStringList& args, int*
     }
     if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return p.readAllStandardOutput();
+}
+
+QByteArray X11Session::run(const QString& program, const QStringList& args, int* exitCode, int timeoutMs) {
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(program, args);
+    return outputOf(p, exitCode, timeoutMs);
 }
 
 QImage X11Session::screenshot() {

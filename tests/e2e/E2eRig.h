@@ -146,6 +146,8 @@ QString optionValue(const QByteArray& ini, const QString& key);
 
 // Where the shots go when a developer wants to look at them ($TARVEL_E2E_SHOTS).
 void keepShot(const QImage& shot, const QString& name);
+// A started tool's standard output once it ends; killed after `timeoutMs`, and then -1 as its exit code.
+QByteArray outputOf(QProcess& p, int* exitCode, int timeoutMs);
 // The text in a part of the screen, as OCR reads it from a threefold enlargement; `language` is tesseract's
 // ("eng", "deu", "fra").
 QString readText(X11Session& x, const QRect& area, const QString& language = QStringLiteral("eng"));

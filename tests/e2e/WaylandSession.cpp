@@ -312,19 +312,7 @@ int WaylandSession::connectAsUser(const QString& socketPath) {
         const int fd = become ? ::socket(AF_UNIX, SOCK_STREAM, 0) : -1;
         if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
             char one = 1;
-            iovec data{&one, 1};
-            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-            msghdr header{};
-            header.msg_iov = &data;
-            header.msg_iovlen = 1;
-            header.msg_control = control;
-            header.msg_controllen = sizeof control;
-            cmsghdr* part = CMSG_FIRSTHDR(&header);
-            part->cmsg_level = SOL_SOCKET;
-            part->cmsg_type = SCM_RIGHTS;
-            part->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(part), &fd, sizeof(int));
-            ::sendmsg(channel[1], &header, MSG_NOSIGNAL);
+            sendWithFd(channel[1], &one, 1, fd);
             while (::read(hold[0], &one, 1) < 0 && errno == EINTR) {
             }
         }
@@ -339,19 +327,7 @@ int WaylandSession::connectAsUser(const QString& socketPath) {
     }
     m_connector = child;
     m_connectorHold = hold[1];
-    int fd = -1;
-    char one = 0;
-    iovec data{&one, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr header{};
-    header.msg_iov = &data;
-    header.msg_iovlen = 1;
-    header.msg_control = control;
-    header.msg_controllen = sizeof control;
-    pollfd readable{channel[0], POLLIN, 0};
-    if (::poll(&readable, 1, 5000) > 0 && ::recvmsg(channel[0], &header, MSG_CMSG_CLOEXEC) == 1)
-        if (const cmsghdr* part = CMSG_FIRSTHDR(&header); part && part->cmsg_type == SCM_RIGHTS)
-            std::memcpy(&fd, CMSG_DATA(part), sizeof(int));
+    const int fd = receiveFd(channel[0], 5000);
     ::close(channel[0]);
     return fd;
 }
@@ -463,14 +439,7 @@ QByteArray WaylandSession::runTool(const QString& program, const QStringList& ar
     if (inChild) p.setChildProcessModifier(inChild);
     const QStringList command = asUser(program, args);
     p.start(command.first(), command.mid(1));
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        if (exitCode) *exitCode = -1;
-        return {};
-    }
-    if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return p.readAllStandardOutput();
+    return outputOf(p, exitCode, timeoutMs);
 }
 
 QByteArray WaylandSession::run(const QString& program, const QStringList& args, int* exitCode, int timeoutMs) {

@@ -77,21 +77,42 @@ bool WaylandWire::send(quint32 object, quint16 opcode, const QByteArray& args, i
     putUint(message, object);
     putUint(message, quint32(8 + args.size()) << 16 | opcode);
     message += args;
-    iovec data{message.data(), size_t(message.size())};
+    return sendWithFd(m_socket, message.constData(), size_t(message.size()), passedFd);
+}
+
+bool Wire::sendWithFd(int socket, const void* bytes, size_t size, int fd) {
+    iovec data{const_cast<void*>(bytes), size};
     msghdr header{};
     header.msg_iov = &data;
     header.msg_iovlen = 1;
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (passedFd >= 0) {
+    if (fd >= 0) {
         header.msg_control = control;
         header.msg_controllen = sizeof control;
-        cmsghdr* fdPart = CMSG_FIRSTHDR(&header);
-        fdPart->cmsg_level = SOL_SOCKET;
-        fdPart->cmsg_type = SCM_RIGHTS;
-        fdPart->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(fdPart), &passedFd, sizeof(int));
+        cmsghdr* part = CMSG_FIRSTHDR(&header);
+        part->cmsg_level = SOL_SOCKET;
+        part->cmsg_type = SCM_RIGHTS;
+        part->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(part), &fd, sizeof(int));
     }
-    return ::sendmsg(m_socket, &header, MSG_NOSIGNAL) == message.size();
+    return ::sendmsg(socket, &header, MSG_NOSIGNAL) == ssize_t(size);
+}
+
+int Wire::receiveFd(int socket, int timeoutMs) {
+    char one = 0;
+    iovec data{&one, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr header{};
+    header.msg_iov = &data;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    int fd = -1;
+    pollfd readable{socket, POLLIN, 0};
+    if (::poll(&readable, 1, timeoutMs) > 0 && ::recvmsg(socket, &header, MSG_CMSG_CLOEXEC) == 1)
+        if (const cmsghdr* part = CMSG_FIRSTHDR(&header); part && part->cmsg_type == SCM_RIGHTS)
+            std::memcpy(&fd, CMSG_DATA(part), sizeof(int));
+    return fd;
 }
 
 std::optional<WireEvent> WaylandWire::next(int timeoutMs) {

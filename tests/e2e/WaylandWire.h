@@ -18,6 +18,12 @@ void putString(QByteArray& args, const QByteArray& text);
 quint32 uintAt(const QByteArray& args, qsizetype offset);
 QByteArray stringAt(const QByteArray& args, qsizetype offset);
 
+// Sends `size` bytes over a Unix socket with `fd` beside them (none when negative); whether all of them went.
+// Allocates nothing, so a child between fork and exec may use it.
+bool sendWithFd(int socket, const void* bytes, size_t size, int fd);
+// Receives one byte and the descriptor sent with it within `timeoutMs`; -1 when none came.
+int receiveFd(int socket, int timeoutMs);
+
 constexpr quint32 DisplayObject = 1;
 constexpr quint16 DisplaySync = 0, DisplayGetRegistry = 1, RegistryBind = 0;
 constexpr quint16 DisplayErrorEvent = 0, RegistryGlobalEvent = 0, CallbackDoneEvent = 0;
