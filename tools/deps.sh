@@ -6,7 +6,8 @@ set -euo pipefail
 build_pkgs=(cmake ninja-build g++ pkg-config make qt6-base-dev qt6-base-dev-tools libgl-dev
             libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-xtest0-dev libgtest-dev libgmock-dev
             libbenchmark-dev fonts-dejavu-core fonts-liberation dpkg-dev qt6-l10n-tools qt6-tools-dev
-            qt6-translations-l10n)
+            qt6-translations-l10n libwayland-dev libxkbcommon-dev
+            wayland-protocols)
 # gio and desktop-file-validate check the log-on start entries; clang with its runtime builds the fuzzers;
 # python3 reads the translation files in the lint; util-linux's unshare gives the full-disk test a small file
 # system of its own; tesseract reads tooltips and menus off the screen, in each shipped language, and xterm is a

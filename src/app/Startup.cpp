@@ -5,7 +5,9 @@
 #include "platform/AppPaths.h"
 #include "platform/ConfigStore.h"
 #include "platform/InstanceBus.h"
+#include "platform/Platform.h"
 #include "platform/Translations.h"
+#include "platform/WaylandOverlay.h"
 #include "platform/XcbSupport.h"
 #include "ui/ActionRegistry.h"
 #include "ui/AppController.h"
@@ -101,13 +103,14 @@ std::optional<int> answerBeforeDisplay(int argc, char** argv, const CommandLine&
     QCoreApplication terminal(argc, argv);
     installTranslations(terminal);
     if (const auto exitCode = answerTerminal(line)) return exitCode;
-    const PlatformChoice platform =
-        choosePlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"));
+    const PlatformChoice platform = choosePlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
+                                                   qgetenv("XDG_SESSION_TYPE"), waylandOffersLayerShell);
     if (!platform.platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform.platform);
+    if (platform.waylandOverlay) useWaylandOverlay();
     const auto tell = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
     if (const auto problem = x11DisplayProblem(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"))) {
         tell(QCoreApplication::translate("Startup", "Tarvel needs an X11 display: %1").arg(*problem));
-        if (platform.throughXwayland)
+        if (platform.throughXwayland || platform.waylandOverlay)
             tell(QCoreApplication::translate("Startup", "On a Wayland session, Tarvel shows through Xwayland: "
                                                         "let the compositor start Xwayland."));
         return ExitNoDisplay;
@@ -115,6 +118,11 @@ std::optional<int> answerBeforeDisplay(int argc, char** argv, const CommandLine&
     if (platform.throughXwayland)
         tell(QCoreApplication::translate("Startup", "Tarvel: on this Wayland session, the instrument shows through "
                                                     "Xwayland (DISPLAY=%1).")
+                 .arg(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
+    if (platform.waylandOverlay)
+        tell(QCoreApplication::translate("Startup", "Tarvel: on this Wayland session, the instrument shows as the "
+                                                    "compositor's overlay; menus and dialogs go through Xwayland "
+                                                    "(DISPLAY=%1).")
                  .arg(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
     return std::nullopt;
 }

@@ -83,6 +83,8 @@ public:
     // neither places, constrains, frames nor hides it, it shows on every workspace, and compositors draw no
     // shadow for it. It takes the keyboard when activated.
     virtual void makeOverlay(QWidget* window) = 0;
+    // The same for the instrument's own window, which a Wayland compositor may show as its overlay instead.
+    virtual void makeInstrumentOverlay(QWidget* window) { makeOverlay(window); }
     virtual void prepareToolWindow(QWidget* window) = 0; // no task-bar or pager entry; call before every show
     // Where the window's top-left corner really lies on the screen.
     virtual QPoint windowOrigin(QWidget* window) = 0;
@@ -144,4 +146,7 @@ public:
 
 // The one instance used by the program; tests install a double.
 Platform& platform();
+// Before the first platform(): the real one shows the instrument as the Wayland compositor's overlay (its layer
+// shell), the rest of the program going through Xwayland.
+void useWaylandOverlay();
 void setPlatform(Platform* instance);

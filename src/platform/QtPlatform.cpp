@@ -714,9 +714,10 @@ void QtPlatform::prepareToolWindow(QWidget* window) {
     } else {
         sendNetWmState(c, w, true, skipTaskbar, skipPager);
     }
-    if (unmanaged && isXwayland()) {
+    if (unmanaged && isXwayland() && !window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
         // The Wayland compositor gives the keyboard to an unmanaged window only when its type asks for none of
-        // a menu's or a tool window's manners.
+        // a menu's or a tool window's manners; it gives it at once as such a window maps, so one that must never
+        // have the keyboard (the loupe) keeps its tool window's type.
         const xcb_atom_t normal = atom(c, "_NET_WM_WINDOW_TYPE_NORMAL");
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
     }

@@ -56,12 +56,15 @@ bool startsOnX11(const QByteArray& platformName) {
 } // namespace
 
 PlatformChoice choosePlatform(const QByteArray& platformName, const QByteArray& waylandDisplay,
-                              const QByteArray& sessionType) {
+                              const QByteArray& sessionType, const std::function<bool()>& hasLayerShell) {
     const bool waylandSession = !waylandDisplay.isEmpty() || sessionType.trimmed().toLower() == "wayland";
     const QByteArray first = firstPlatform(platformName);
     // "wayland", "wayland-egl" and the like, often set for the whole session.
-    if (first.isEmpty() || first.startsWith("wayland")) return {"xcb", waylandSession};
-    return {{}, waylandSession && first == "xcb"};
+    if (first.isEmpty() || first.startsWith("wayland")) {
+        const bool overlay = !waylandDisplay.isEmpty() && hasLayerShell && hasLayerShell();
+        return {"xcb", waylandSession && !overlay, overlay};
+    }
+    return {{}, waylandSession && first == "xcb", false};
 }
 
 std::optional<QString> x11DisplayProblem(const QByteArray& platformName, const QByteArray& display) {

@@ -19,7 +19,7 @@
 InstrumentWindow::InstrumentWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Tarvel"));
     setWindowIcon(appIcon());
-    platform().makeOverlay(this);
+    platform().makeInstrumentOverlay(this);
     // The window shows only what the frames paint; nothing may erase it first, and the pictures go straight to
     // the window (see paintEngine()).
     setAttribute(Qt::WA_NoSystemBackground);

@@ -69,7 +69,8 @@ const QString RecordingScript = QStringLiteral("stty raw -echo; printf '\\033[?1
 // The headless backends bring no input devices, so the seat has neither pointer nor keyboard, and no input
 // reaches a client. On sway the virtual pointer and keyboard protocols add them, on kwin its fake input.
 constexpr quint16 CreateVirtualPointer = 0, CreateVirtualKeyboard = 0, KeyboardKeymap = 0, KeyboardKey = 1,
-                  FakeAuthenticate = 0, FakeButton = 2, FakeMotionAbsolute = 9, FakeKey = 10;
+                  FakeAuthenticate = 0, FakeButton = 2, FakeMotionAbsolute = 9, FakeKey = 10, VirtualMotionAbsolute = 1,
+                  VirtualFrame = 4;
 constexpr quint16 SeatCapabilitiesEvent = 0;
 constexpr quint32 SeatPointer = 1, SeatKeyboard = 2, KeymapXkbV1 = 1, Released = 0, Pressed = 1;
 constexpr quint32 LeftButton = 0x110; // BTN_LEFT
@@ -364,7 +365,8 @@ bool WaylandSession::addSwayDevices(quint32 seat) {
         m_problem = QStringLiteral("sway offers no virtual pointer or keyboard");
         return false;
     }
-    m_input->send(pointers, CreateVirtualPointer, words({seat, m_input->newId()}));
+    m_pointer = m_input->newId();
+    m_input->send(pointers, CreateVirtualPointer, words({seat, m_pointer}));
     m_keyboard = m_input->newId();
     m_input->send(keyboards, CreateVirtualKeyboard, words({seat, m_keyboard}));
 
@@ -604,11 +606,16 @@ void WaylandSession::drag(QPoint from, QPoint to, int steps) {
     QPoint at = from;
     for (int i = 1; i <= steps; ++i) {
         const QPoint next = from + (to - from) * i / steps;
-        if (m_compositor == Compositor::Sway)
-            swayCommand({"seat", SeatName, "cursor", "move", QString::number(next.x() - at.x()),
-                         QString::number(next.y() - at.y())});
-        else
+        if (m_compositor == Compositor::Sway) {
+            // As a mouse moves: sway's cursor command sends no motion to a layer surface the pointer is over.
+            m_input->send(m_pointer, VirtualMotionAbsolute,
+                          words({milliseconds(), quint32(next.x()), quint32(next.y()), quint32(m_screenSize.width()),
+                                 quint32(m_screenSize.height())}));
+            m_input->send(m_pointer, VirtualFrame, {});
+            m_input->roundTrip();
+        } else {
             pointerTo(next);
+        }
         at = next;
         QThread::msleep(20);
     }

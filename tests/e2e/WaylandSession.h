@@ -109,7 +109,7 @@ private:
     std::vector<std::unique_ptr<ProbeWindow>> m_probes; // likewise
     QHash<QString, ProbeWindow*> m_probeOf;             // by app id
     std::unique_ptr<WaylandWire> m_input;               // the connection whose devices the seat has
-    quint32 m_keyboard = 0;                             // sway: its virtual keyboard
+    quint32 m_pointer = 0, m_keyboard = 0;              // sway: its virtual pointer and keyboard
     quint32 m_fakeInput = 0;                            // kwin: its fake input device
     int m_scripts = 0;                                  // KWin scripts run so far
     pid_t m_connector = -1;                             // the child that made the input connection

@@ -86,8 +86,9 @@ TEST_P(WaylandE2e, TarvelShowsItsInstrumentThroughXwayland) {
     const QImage empty = s.screenshot();
     ASSERT_EQ(empty.size(), QSize(1280, 800));
 
-    // No platform chosen, and the session says Wayland: Qt alone would take its wayland plugin.
+    // The session says Wayland and xcb is asked for by name (without, the compositor's overlay is chosen).
     TarvelApp app(s, {});
+    app.setEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     RunningTarvel::writeSettings(app, {});
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(showsBaseAt(s, BaseCorner, FirstFrameMs)) << qPrintable(app.errorOutput());
@@ -137,6 +138,7 @@ TEST_P(WaylandE2e, ThroughXwaylandClicksPassBesideTheBoxAndDragsAndKeysWork) {
 
     const QImage desktop = s.screenshot();
     TarvelApp app(s, {});
+    app.setEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     RunningTarvel::writeSettings(app, {});
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(showsBaseAt(s, BaseCorner, FirstFrameMs)) << qPrintable(app.errorOutput());
@@ -192,4 +194,69 @@ TEST_P(WaylandE2e, ThroughXwaylandClicksPassBesideTheBoxAndDragsAndKeysWork) {
         EXPECT_EQ(optionValue(ini, "AngleB"), "45");
     else
         report("the saved reading of slide B", optionValue(ini, "AngleB"));
+}
+
+// Started with nothing asked for, on a compositor with a layer shell the instrument is its overlay: it shows at its
+// saved place and only there, a click beside its outline (inside its box too) reaches the window below, a drag of
+// the base moves it, a click on it takes the keys, and what was done is saved.
+TEST_P(WaylandE2e, AsTheCompositorsOverlayOnlyTheOutlineTakesClicksAndDragsAndKeysWork) {
+    const Desk& desk = GetParam();
+    WaylandSession s(desk.compositor);
+    if (!s.started()) GTEST_SKIP() << desk.name << " cannot start here: " << qPrintable(s.problem());
+    ASSERT_TRUE(s.ok()) << qPrintable(s.problem());
+    ASSERT_TRUE(s.openTerminal("below"));
+    ASSERT_TRUE(s.openTerminal("aside"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            s.click(BesideTheBase);
+            return !s.terminalInput("below").isEmpty();
+        },
+        5000));
+    ASSERT_TRUE(s.focus("aside"));
+
+    const QImage desktop = s.screenshot();
+    TarvelApp app(s, {});
+    RunningTarvel::writeSettings(app, {});
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(showsBaseAt(s, BaseCorner, FirstFrameMs)) << qPrintable(app.errorOutput());
+    EXPECT_TRUE(app.errorOutput().contains("the instrument shows as the compositor's overlay"))
+        << qPrintable(app.errorOutput());
+    const QImage shot = s.screenshot();
+    keepShot(shot, QStringLiteral("wayland-%1-overlay").arg(desk.name));
+    const QPoint pivot = BaseCorner + QPoint(TestSkin::PivotX, TestSkin::PivotY);
+    for (const QPoint p : {BaseCorner, pivot - QPoint(0, 30), BaseCorner + QPoint(TestSkin::BaseSize - 3, 0)})
+        EXPECT_TRUE(isBase(shot.pixel(p))) << p.x() << "," << p.y() << ": " << std::hex << shot.pixel(p);
+    for (const QPoint p : {BaseCorner - QPoint(1, 0), BaseCorner - QPoint(0, 1), BesideTheBase, FarFromTheInstrument})
+        EXPECT_EQ(shot.pixel(p), desktop.pixel(p)) << p.x() << "," << p.y();
+
+    // The outline alone takes clicks: beside it, even within the slides' box, they reach the window below.
+    for (const QPoint p : {BesideTheBase, FarFromTheInstrument}) {
+        const QByteArray before = s.terminalInput("below");
+        s.click(p);
+        EXPECT_TRUE(waitUntil([&] { return s.terminalInput("below") != before; }, ArrivalMs)) << p.x() << "," << p.y();
+    }
+    ASSERT_TRUE(s.focus("aside"));
+
+    const QPoint moved = BaseCorner + QPoint(100, 50);
+    s.drag(BaseCorner + QPoint(20, 20), moved + QPoint(20, 20));
+    EXPECT_TRUE(showsBaseAt(s, moved, ArrivalMs)) << qPrintable(app.errorOutput());
+    const QImage afterDrag = s.screenshot();
+    keepShot(afterDrag, QStringLiteral("wayland-%1-overlay-after-drag").arg(desk.name));
+    for (const QPoint p : {BaseCorner + QPoint(5, 5), BaseCorner + QPoint(60, 10)})
+        EXPECT_EQ(afterDrag.pixel(p), desktop.pixel(p)) << p.x() << "," << p.y();
+
+    // A click on the base gives it the keyboard (unveiled), and a typed value sets the reading.
+    s.click(moved + OnBase);
+    EXPECT_TRUE(waitUntil([&] { return s.screenshot().pixel(moved + QPoint(2, 2)) == TestSkin::Base; }, ArrivalMs));
+    const QByteArray asideTyped = s.terminalInput("aside");
+    s.typeKeys({KEY_4, KEY_5, KEY_ENTER});
+    QThread::msleep(500);
+    EXPECT_EQ(s.terminalInput("aside"), asideTyped);
+
+    ASSERT_TRUE(endCleanly(app));
+    EXPECT_EQ(app.exitCode(), 0);
+    const QByteArray ini = app.readIni();
+    EXPECT_EQ(optionValue(ini, "X"), "400") << qPrintable(app.errorOutput());
+    EXPECT_EQ(optionValue(ini, "Y"), "250");
+    EXPECT_EQ(optionValue(ini, "AngleB"), "45");
 }

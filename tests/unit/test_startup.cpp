@@ -400,28 +400,39 @@ TEST(Startup, TheLanguageShownIsTheFirstWantedOneThatIsShipped) {
     }
 }
 
-TEST(Startup, OnAWaylandSessionTheProgramGoesThroughXwayland) {
+TEST(Startup, OnAWaylandSessionTheInstrumentIsTheOverlayWhereTheCompositorAllowsItElseGoesThroughXwayland) {
     struct Case {
         QByteArray platform, waylandDisplay, sessionType;
+        bool layerShell;
         PlatformChoice chosen;
+        bool compositorAsked;
     } cases[] = {
-        {"", "", "x11", {"xcb", false}},
-        {"", "", "", {"xcb", false}},
-        {"xcb", "", "", {{}, false}},
+        {"", "", "x11", true, {"xcb", false, false}, false},
+        {"", "", "", true, {"xcb", false, false}, false},
+        {"xcb", "", "", true, {{}, false, false}, false},
         // Qt would take its Wayland plugin by itself, or because the session asks every program for it.
-        {"", "wayland-1", "wayland", {"xcb", true}},
-        {"", "", "wayland", {"xcb", true}},
-        {"wayland", "wayland-1", "wayland", {"xcb", true}},
-        {"wayland-egl;xcb", "wayland-1", "", {"xcb", true}},
-        {"xcb", "wayland-1", "wayland", {{}, true}},
+        {"", "wayland-1", "wayland", false, {"xcb", true, false}, true},
+        {"", "", "wayland", true, {"xcb", true, false}, false},
+        {"wayland", "wayland-1", "wayland", false, {"xcb", true, false}, true},
+        {"wayland-egl;xcb", "wayland-1", "", false, {"xcb", true, false}, true},
+        // A layer shell: the overlay, Qt still on X11 for the rest.
+        {"", "wayland-1", "wayland", true, {"xcb", false, true}, true},
+        {"wayland", "wayland-1", "", true, {"xcb", false, true}, true},
+        // xcb asked for by name keeps the instrument on Xwayland.
+        {"xcb", "wayland-1", "wayland", true, {{}, true, false}, false},
         // What a developer asks for stays.
-        {"offscreen", "wayland-1", "wayland", {{}, false}},
-        {"minimal", "", "", {{}, false}},
+        {"offscreen", "wayland-1", "wayland", true, {{}, false, false}, false},
+        {"minimal", "", "", true, {{}, false, false}, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE((c.platform + " / " + c.waylandDisplay + " / " + c.sessionType).toStdString());
-        const PlatformChoice chosen = choosePlatform(c.platform, c.waylandDisplay, c.sessionType);
-        EXPECT_EQ(chosen.platform, c.chosen.platform);
-        EXPECT_EQ(chosen.throughXwayland, c.chosen.throughXwayland);
+        SCOPED_TRACE((c.platform + " / " + c.waylandDisplay + " / " + c.sessionType).toStdString() +
+                     (c.layerShell ? " / layer shell" : ""));
+        bool asked = false;
+        const PlatformChoice chosen = choosePlatform(c.platform, c.waylandDisplay, c.sessionType, [&] {
+            asked = true;
+            return c.layerShell;
+        });
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(asked, c.compositorAsked);
     }
 }
