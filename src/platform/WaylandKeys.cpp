@@ -2,7 +2,7 @@
 
 #include <QChar>
 
-#include <xkbcommon/xkbcommon-keysyms.h>
+#include <xkbcommon/xkbcommon.h>
 
 namespace {
 
@@ -78,8 +78,8 @@ QtKey qtKeyFor(quint32 keysym) {
     if (keysym >= XKB_KEY_F1 && keysym <= XKB_KEY_F35) return {int(Qt::Key_F1 + (keysym - XKB_KEY_F1)), false};
     for (const KeyName& n : Named)
         if (n.sym == keysym) return {n.key, n.keypad};
-    // Latin-1 keysyms are their characters; others of Unicode carry it above 0x1000000.
-    if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff)) return {upperKey(keysym), false};
-    if (keysym >= 0x1000100 && keysym <= 0x110ffff) return {upperKey(keysym - 0x1000000), false};
+    // A character's key is its capital, as on Qt's other platforms.
+    const char32_t c = xkb_keysym_to_utf32(keysym);
+    if (c >= 0x20 && c != 0x7f) return {upperKey(c), false};
     return {Qt::Key_unknown, false};
 }

@@ -92,6 +92,14 @@ void copyInto(ShmBuffer& to, const QImage& from, const QRegion& area) {
     }
 }
 
+void clearIn(ShmBuffer& b, const QRegion& area) {
+    for (const QRect& r : area) {
+        const QRect c = r.intersected(QRect(QPoint(0, 0), b.size));
+        for (int y = c.top(); y <= c.bottom(); ++y)
+            std::memset(b.data + qsizetype(y) * b.stride() + c.left() * 4, 0, size_t(c.width()) * 4);
+    }
+}
+
 Qt::MouseButton qtButton(quint32 button) {
     switch (button) {
     case BTN_LEFT: return Qt::LeftButton;
@@ -474,14 +482,38 @@ void WaylandOverlay::attach(QWidget* window) {
     // The window is Qt's for its events; what it shows goes to the overlay only.
     window->setAttribute(Qt::WA_DontShowOnScreen);
     window->installEventFilter(this);
+    // The program's other windows (menus, dialogs, tooltips, the loupe) show through Xwayland, below the
+    // overlay layer: they come through holes in it.
+    qApp->installEventFilter(this);
 }
 
 bool WaylandOverlay::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
     if (watched == m_window) {
-        if (event->type() == QEvent::Show) showSurfaces(true);
-        if (event->type() == QEvent::Hide) showSurfaces(false);
+        if (type == QEvent::Show) showSurfaces(true);
+        if (type == QEvent::Hide) showSurfaces(false);
+    } else if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize) &&
+               watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() && !m_holesQueued) {
+        // After the event, once the window is where it goes; the moves of a dragged dialog come together.
+        m_holesQueued = true;
+        QTimer::singleShot(0, this, &WaylandOverlay::followOtherWindows);
     }
     return false;
+}
+
+void WaylandOverlay::followOtherWindows() {
+    m_holesQueued = false;
+    QRegion holes;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != m_window && w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen)) holes += w->frameGeometry();
+    if (holes == m_holes) return;
+    const QRegion changed = holes.xored(m_holes);
+    m_holes = holes;
+    for (Output& out : m_globals->outputs) {
+        out.changed += changed.intersected(out.rect()).translated(-out.pos);
+        if (out.surface) out.surface->inputStale = true;
+    }
+    commit();
 }
 
 void WaylandOverlay::showSurfaces(bool shown) {
@@ -604,7 +636,7 @@ void WaylandOverlay::applyInputRegion(Output& out) {
     Surface& s = *out.surface;
     wl_region* region = wl_compositor_create_region(m_globals->compositor);
     if (!m_clickThrough)
-        for (const QRect& r : m_input.intersected(out.rect()).translated(-out.pos))
+        for (const QRect& r : m_input.subtracted(m_holes).intersected(out.rect()).translated(-out.pos))
             wl_region_add(region, r.x(), r.y(), r.width(), r.height());
     wl_surface_set_input_region(s.surface, region);
     wl_region_destroy(region);
@@ -642,7 +674,9 @@ void WaylandOverlay::commitOutput(Output& out) {
         }
         ShmBuffer& b = *s->buffers[size_t(free)];
         const QRegion damage = s->damage.frameDamage();
-        copyInto(b, out.picture, s->damage.showIn(free));
+        const QRegion copy = s->damage.showIn(free);
+        copyInto(b, out.picture, copy);
+        clearIn(b, copy.intersected(m_holes.translated(-out.pos)));
         wl_surface_attach(s->surface, b.buffer, 0, 0);
         for (const QRect& r : damage) wl_surface_damage(s->surface, r.x(), r.y(), r.width(), r.height());
         b.busy = true;
@@ -783,7 +817,11 @@ void WaylandOverlay::keyboardLost() {
     // The enter that ends the loss may wait unread while the program was busy drawing.
     readPending();
     Seat& s = *m_globals->seat;
-    if (s.keyboardFocus || !std::exchange(s.activated, false) || !m_window) return;
+    if (s.keyboardFocus) return;
+    // A click on another program's window took the keyboard: an open menu of the program closes, as on X11
+    // (Xwayland sees no click outside its windows). A menu that took it through Xwayland as it opened stays.
+    if (QWidget* menu = QApplication::activePopupWidget(); menu && !QGuiApplication::focusWindow()) menu->close();
+    if (!std::exchange(s.activated, false) || !m_window) return;
     QEvent activation(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(m_window, &activation);
 }
@@ -799,7 +837,10 @@ void WaylandOverlay::key(quint32 keycode, bool pressed, quint32 time, bool repea
             s.repeat.stop();
         }
     }
-    if (inputBlocked()) return;
+    // An open menu of the program has the keys while the overlay has the keyboard: Xwayland gets none.
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target && inputBlocked()) return;
+    if (!target) target = m_window;
     const xkb_keysym_t sym = xkb_state_key_get_one_sym(s.state, keycode);
     char text[64] = {};
     xkb_state_key_get_utf8(s.state, keycode, text, sizeof text);
@@ -809,7 +850,7 @@ void WaylandOverlay::key(quint32 keycode, bool pressed, quint32 time, bool repea
     QKeyEvent event(pressed ? QEvent::KeyPress : QEvent::KeyRelease, k.key, mods, keycode, sym, 0,
                     QString::fromUtf8(text), repeated);
     event.setTimestamp(time);
-    QCoreApplication::sendEvent(m_window, &event);
+    QCoreApplication::sendEvent(target, &event);
 }
 
 void WaylandOverlay::updateCursor(bool force) {

@@ -85,6 +85,10 @@ private:
     QPointer<QWidget> m_window;
     bool m_shown = false;
     QRegion m_input;
+    // Where the program's other windows lie: the overlay shows and takes nothing there.
+    QRegion m_holes;
+    bool m_holesQueued = false;
+    void followOtherWindows();
     bool m_clickThrough = false;
     friend struct OverlayCallbacks;
 };

@@ -73,7 +73,7 @@ constexpr quint16 CreateVirtualPointer = 0, CreateVirtualKeyboard = 0, KeyboardK
                   VirtualFrame = 4;
 constexpr quint16 SeatCapabilitiesEvent = 0;
 constexpr quint32 SeatPointer = 1, SeatKeyboard = 2, KeymapXkbV1 = 1, Released = 0, Pressed = 1;
-constexpr quint32 LeftButton = 0x110; // BTN_LEFT
+constexpr quint32 LeftButton = 0x110, RightButton = 0x111; // BTN_LEFT, BTN_RIGHT
 const char* const SeatInterface = "wl_seat";
 const char* const PointerManagerInterface = "zwlr_virtual_pointer_manager_v1";
 const char* const KeyboardManagerInterface = "zwp_virtual_keyboard_manager_v1";
@@ -581,28 +581,37 @@ void WaylandSession::pointerTo(QPoint p) {
     m_input->roundTrip();
 }
 
-void WaylandSession::leftButton(bool pressed) {
+void WaylandSession::button(quint32 code, bool pressed) {
     if (m_compositor == Compositor::Sway) {
-        swayCommand({"seat", SeatName, "cursor", pressed ? "press" : "release", "button1"});
+        swayCommand(
+            {"seat", SeatName, "cursor", pressed ? "press" : "release", code == RightButton ? "button3" : "button1"});
         return;
     }
     if (!m_input) return;
-    m_input->send(m_fakeInput, FakeButton, words({LeftButton, pressed ? Pressed : Released}));
+    m_input->send(m_fakeInput, FakeButton, words({code, pressed ? Pressed : Released}));
     m_input->roundTrip();
 }
 
 void WaylandSession::click(QPoint p) {
     pointerTo(p);
     QThread::msleep(50);
-    leftButton(true);
-    leftButton(false);
+    button(LeftButton, true);
+    button(LeftButton, false);
+    QThread::msleep(100);
+}
+
+void WaylandSession::rightClick(QPoint p) {
+    pointerTo(p);
+    QThread::msleep(50);
+    button(RightButton, true);
+    button(RightButton, false);
     QThread::msleep(100);
 }
 
 void WaylandSession::drag(QPoint from, QPoint to, int steps) {
     pointerTo(from);
     QThread::msleep(50);
-    leftButton(true);
+    button(LeftButton, true);
     QPoint at = from;
     for (int i = 1; i <= steps; ++i) {
         const QPoint next = from + (to - from) * i / steps;
@@ -620,7 +629,7 @@ void WaylandSession::drag(QPoint from, QPoint to, int steps) {
         QThread::msleep(20);
     }
     QThread::msleep(100);
-    leftButton(false);
+    button(LeftButton, false);
     QThread::msleep(100);
 }
 

@@ -62,6 +62,7 @@ public:
     // The seat's pointer: sway's seat commands, kwin's fake input.
     void pointerTo(QPoint p);
     void click(QPoint p);
+    void rightClick(QPoint p);
     void drag(QPoint from, QPoint to, int steps = 12);
     // Presses and releases keys of the seat's keyboard, by their Linux key codes.
     void typeKeys(const std::vector<quint32>& keyCodes);
@@ -88,7 +89,7 @@ private:
     // Runs a KWin script, whose out(...) prints a line; the lines it printed, once it has run.
     std::optional<QStringList> kwinScript(const QString& body);
     QByteArray kwinCall(const QString& object, const QString& method, const QStringList& args, int* exitCode);
-    void leftButton(bool pressed);
+    void button(quint32 code, bool pressed);
     bool handOver(const QString& path) const;
     QStringList asUser(const QString& program, const QStringList& args) const;
     QString terminalRecord(const QString& appId) const;

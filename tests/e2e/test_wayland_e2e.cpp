@@ -60,7 +60,7 @@ QString yesNo(bool b) {
 struct Desk {
     Compositor compositor;
     const char* name;
-    // Whether a click on the instrument brings it the keys typed next.
+    // Whether a click on the instrument brings it the keys typed next, through Xwayland.
     bool clickBringsKeys;
 };
 
@@ -252,6 +252,26 @@ TEST_P(WaylandE2e, AsTheCompositorsOverlayOnlyTheOutlineTakesClicksAndDragsAndKe
     s.typeKeys({KEY_4, KEY_5, KEY_ENTER});
     QThread::msleep(500);
     EXPECT_EQ(s.terminalInput("aside"), asideTyped);
+
+    // The menu shows over the instrument, through Xwayland, though the overlay lies above every window, and the
+    // keys go to it. Whether a click on another window closes it is the compositor's: sway 1.7 moves the keyboard
+    // to the menu's X window as it opens and back to the overlay a moment later, and a click elsewhere gives it to
+    // the overlay again, so nothing tells the program that the click was not on its menu (logged, not asserted).
+    // The menu opens down and right of the click, over the base and the desktop beside it (clear of the cursor,
+    // which sway's pictures hold).
+    const QPoint onMenu = moved + OnBase + QPoint(60, 40);
+    const QRgb withoutMenu = s.screenshot().pixel(onMenu);
+    const auto menuShows = [&] { return s.screenshot().pixel(onMenu) != withoutMenu; };
+    s.rightClick(moved + OnBase);
+    EXPECT_TRUE(waitUntil(menuShows, ArrivalMs));
+    keepShot(s.screenshot(), QStringLiteral("wayland-%1-overlay-menu").arg(desk.name));
+    s.typeKeys({KEY_ESC});
+    EXPECT_TRUE(waitUntil([&] { return !menuShows(); }, ArrivalMs));
+    s.rightClick(moved + OnBase);
+    EXPECT_TRUE(waitUntil(menuShows, ArrivalMs));
+    s.click(FarFromTheInstrument);
+    report("a click on another window closes the instrument's menu",
+           yesNo(waitUntil([&] { return !menuShows(); }, ArrivalMs)));
 
     ASSERT_TRUE(endCleanly(app));
     EXPECT_EQ(app.exitCode(), 0);
