@@ -1176,6 +1176,18 @@ Misst Winkel auf dem Bildschirm mit einem Instrument, das über allen Fenstern s
 Ein Rechtsklick auf das Instrument öffnet sein Menü; F1 öffnet die vollständige Anleitung.
 </translation>
     </message>
+    <message>
+        <source>Tarvel: on this Wayland session, the instrument shows as the compositor&apos;s overlay; menus and dialogs go through Xwayland (DISPLAY=%1).</source>
+        <translation>Tarvel: In dieser Wayland-Sitzung wird das Instrument als Überlagerung des Compositors angezeigt; Menüs und Dialoge laufen über Xwayland (DISPLAY=%1).</translation>
+    </message>
+    <message>
+        <source>Tarvel: the Wayland compositor could not be reached; the instrument shows through Xwayland.</source>
+        <translation>Tarvel: Der Wayland-Compositor war nicht erreichbar; das Instrument wird über Xwayland angezeigt.</translation>
+    </message>
+    <message>
+        <source>Tarvel: the Wayland compositor closed the connection.</source>
+        <translation>Tarvel: Der Wayland-Compositor hat die Verbindung geschlossen.</translation>
+    </message>
 </context>
 <context>
     <name>Units</name>

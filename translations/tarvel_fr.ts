@@ -1165,6 +1165,18 @@ Mesure des angles à l&apos;écran avec un instrument qui flotte au-dessus de to
 Faites un clic droit sur l&apos;instrument pour ouvrir son menu&#xa0;; F1 ouvre le mode d&apos;emploi complet.
 </translation>
     </message>
+    <message>
+        <source>Tarvel: on this Wayland session, the instrument shows as the compositor&apos;s overlay; menus and dialogs go through Xwayland (DISPLAY=%1).</source>
+        <translation>Tarvel&#xa0;: dans cette session Wayland, l&apos;instrument s&apos;affiche en surimpression du compositeur&#xa0;; les menus et les dialogues passent par Xwayland (DISPLAY=%1).</translation>
+    </message>
+    <message>
+        <source>Tarvel: the Wayland compositor could not be reached; the instrument shows through Xwayland.</source>
+        <translation>Tarvel&#xa0;: le compositeur Wayland est injoignable&#xa0;; l&apos;instrument s&apos;affiche par Xwayland.</translation>
+    </message>
+    <message>
+        <source>Tarvel: the Wayland compositor closed the connection.</source>
+        <translation>Tarvel&#xa0;: le compositeur Wayland a fermé la connexion.</translation>
+    </message>
 </context>
 <context>
     <name>Units</name>

@@ -2,11 +2,14 @@
 
 #include "WaylandOverlay.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 LayerShellPlatform::LayerShellPlatform() : m_overlay(WaylandOverlay::connect()) {
     if (!m_overlay)
-        qWarning("Tarvel: the Wayland compositor could not be reached; the instrument shows through Xwayland.");
+        qWarning("%s", qPrintable(QCoreApplication::translate("Startup", "Tarvel: the Wayland compositor could not "
+                                                                         "be reached; the instrument shows through "
+                                                                         "Xwayland.")));
 }
 
 LayerShellPlatform::~LayerShellPlatform() = default;
@@ -85,7 +88,20 @@ bool LayerShellPlatform::isCompositing() {
 }
 
 bool LayerShellPlatform::canReadDesktop() {
-    return m_overlay ? false : QtPlatform::canReadDesktop();
+    // Xwayland holds no pixels of the compositor's; the compositor may give them.
+    return m_overlay ? m_overlay->canReadScreen() : QtPlatform::canReadDesktop();
+}
+
+QImage LayerShellPlatform::grabScreen(const QRect& screenRect) {
+    if (m_overlay && m_overlay->canReadScreen()) return m_overlay->grab(screenRect);
+    return QtPlatform::grabScreen(screenRect);
+}
+
+QList<QImage> LayerShellPlatform::grabScreens(const QList<QRect>& screenRects) {
+    if (!m_overlay || !m_overlay->canReadScreen()) return QtPlatform::grabScreens(screenRects);
+    QList<QImage> out;
+    for (const QRect& r : screenRects) out.append(m_overlay->grab(r));
+    return out;
 }
 
 bool LayerShellPlatform::focusFlickersOnPress() {

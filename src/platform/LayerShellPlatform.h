@@ -26,6 +26,8 @@ public:
     void stackUnder(QWidget* window, QWidget* above) override;
     void keepOnTop(QWidget* window, std::function<bool()> wanted) override;
     Region setWindowShape(QWidget* window, const Region& region, Uncovered uncovered) override;
+    QImage grabScreen(const QRect& screenRect) override;
+    QList<QImage> grabScreens(const QList<QRect>& screenRects) override;
     bool isCompositing() override;
     bool canReadDesktop() override;
     bool focusFlickersOnPress() override;

@@ -6,6 +6,7 @@
 #define namespace namespace_
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #undef namespace
+#include "wlr-screencopy-unstable-v1-client-protocol.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -56,12 +57,16 @@ struct ShmBuffer {
         if (buffer) wl_buffer_destroy(buffer);
         if (data) munmap(data, bytes);
     }
-    int stride() const { return size.width() * 4; }
+    int rowBytes = 0;
+    int stride() const { return rowBytes; }
 };
 
-std::unique_ptr<ShmBuffer> makeBuffer(wl_shm* shm, QSize size) {
+// Premultiplied ARGB32 in the machine's order is what wl_shm calls ARGB8888.
+std::unique_ptr<ShmBuffer> makeBuffer(wl_shm* shm, QSize size, quint32 format = WL_SHM_FORMAT_ARGB8888,
+                                      int stride = 0) {
     auto b = std::make_unique<ShmBuffer>();
     b->size = size;
+    b->rowBytes = stride > 0 ? stride : size.width() * 4;
     b->bytes = size_t(b->stride()) * size_t(size.height());
     const int fd = memfd_create("tarvel-frame", MFD_CLOEXEC);
     if (fd < 0) return nullptr;
@@ -76,8 +81,7 @@ std::unique_ptr<ShmBuffer> makeBuffer(wl_shm* shm, QSize size) {
     }
     b->data = static_cast<uchar*>(mem);
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, int32_t(b->bytes));
-    // Premultiplied ARGB32 in the machine's order is what wl_shm calls ARGB8888.
-    b->buffer = wl_shm_pool_create_buffer(pool, 0, size.width(), size.height(), b->stride(), WL_SHM_FORMAT_ARGB8888);
+    b->buffer = wl_shm_pool_create_buffer(pool, 0, size.width(), size.height(), b->stride(), format);
     wl_shm_pool_destroy(pool);
     close(fd);
     return b;
@@ -194,6 +198,7 @@ struct WaylandOverlay::Globals {
     wl_shm* shm = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
     quint32 layerShellVersion = 0;
+    zwlr_screencopy_manager_v1* screencopy = nullptr;
     std::list<Output> outputs; // stable addresses: listeners hold them
     std::unique_ptr<Seat> seat;
     xkb_context* xkb = nullptr;
@@ -208,6 +213,7 @@ struct WaylandOverlay::Globals {
         if (cursorSurface) wl_surface_destroy(cursorSurface);
         if (cursorTheme) wl_cursor_theme_destroy(cursorTheme);
         if (xkb) xkb_context_unref(xkb);
+        if (screencopy) zwlr_screencopy_manager_v1_destroy(screencopy);
         if (layerShell) zwlr_layer_shell_v1_destroy(layerShell);
         if (shm) wl_shm_destroy(shm);
         if (compositor) wl_compositor_destroy(compositor);
@@ -361,6 +367,8 @@ struct OverlayCallbacks {
         } else if (!std::strcmp(interface, zwlr_layer_shell_v1_interface.name) && !g.layerShell) {
             g.layerShell = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 4));
             g.layerShellVersion = std::min(version, 4u);
+        } else if (!std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) && !g.screencopy) {
+            g.screencopy = static_cast<zwlr_screencopy_manager_v1*>(bind(&zwlr_screencopy_manager_v1_interface, 1));
         } else if (!std::strcmp(interface, wl_seat_interface.name) && !g.seat) {
             g.seat = std::make_unique<WaylandOverlay::Seat>();
             g.seat->seat = static_cast<wl_seat*>(bind(&wl_seat_interface, 4));
@@ -394,6 +402,30 @@ struct OverlayCallbacks {
         }
     }
     static constexpr wl_registry_listener Registry = {global, globalRemove};
+
+    struct Capture {
+        quint32 format = 0;
+        QSize size;
+        int stride = 0;
+        quint32 flags = 0;
+        bool offered = false, ready = false, failed = false;
+    };
+    static void captureBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t width, uint32_t height,
+                              uint32_t stride) {
+        auto* c = static_cast<Capture*>(data);
+        // The first offer the program can read.
+        if (c->offered || (format != WL_SHM_FORMAT_XRGB8888 && format != WL_SHM_FORMAT_ARGB8888)) return;
+        *c = {format, QSize(int(width), int(height)), int(stride), 0, true, false, false};
+    }
+    static void captureFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags) {
+        static_cast<Capture*>(data)->flags = flags;
+    }
+    static void captureReady(void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) {
+        static_cast<Capture*>(data)->ready = true;
+    }
+    static void captureFailed(void* data, zwlr_screencopy_frame_v1*) { static_cast<Capture*>(data)->failed = true; }
+    static constexpr zwlr_screencopy_frame_v1_listener CaptureEvents = {captureBuffer, captureFlags, captureReady,
+                                                                        captureFailed};
 };
 
 bool waylandOffersLayerShell() {
@@ -452,7 +484,8 @@ std::unique_ptr<WaylandOverlay> WaylandOverlay::connect() {
 void WaylandOverlay::dispatch() {
     if (wl_display_dispatch(m_globals->display) >= 0) return;
     // The compositor is gone; so is the session.
-    qWarning("Tarvel: the Wayland compositor closed the connection.");
+    qWarning("%s", qPrintable(QCoreApplication::translate("Startup",
+                                                          "Tarvel: the Wayland compositor closed the connection.")));
     m_globals->notifier->setEnabled(false);
 }
 
@@ -888,4 +921,65 @@ void WaylandOverlay::updateCursor(bool force) {
     wl_surface_damage(g.cursorSurface, 0, 0, INT32_MAX, INT32_MAX);
     wl_surface_commit(g.cursorSurface);
     wl_pointer_set_cursor(s.pointer, s.enterSerial, g.cursorSurface, hot.x(), hot.y());
+}
+
+bool WaylandOverlay::canReadScreen() const {
+    return m_globals->screencopy;
+}
+
+QImage WaylandOverlay::grab(const QRect& screenRect) {
+    QImage out(screenRect.size(), QImage::Format_ARGB32);
+    out.fill(Qt::black);
+    for (Output& o : m_globals->outputs) {
+        const QRect part = screenRect.intersected(o.rect());
+        if (part.isEmpty()) continue;
+        const QImage picture = capture(o, part.translated(-o.pos));
+        if (picture.size() != part.size()) continue;
+        const QPoint at = part.topLeft() - screenRect.topLeft();
+        for (int y = 0; y < part.height(); ++y)
+            std::memcpy(out.scanLine(at.y() + y) + at.x() * 4, picture.constScanLine(y), size_t(part.width()) * 4);
+    }
+    return out;
+}
+
+QImage WaylandOverlay::capture(Output& output, const QRect& outputRect) {
+    Globals& g = *m_globals;
+    if (!g.screencopy || !g.notifier->isEnabled()) return {};
+    // A queue of its own: while the program waits for the picture, no other event of the compositor's is handled
+    // under it.
+    wl_event_queue* queue = wl_display_create_queue(g.display);
+    auto* manager = static_cast<zwlr_screencopy_manager_v1*>(wl_proxy_create_wrapper(g.screencopy));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(manager), queue);
+    zwlr_screencopy_frame_v1* frame = zwlr_screencopy_manager_v1_capture_output_region(
+        manager, 0, output.output, outputRect.x(), outputRect.y(), outputRect.width(), outputRect.height());
+    wl_proxy_wrapper_destroy(manager);
+    OverlayCallbacks::Capture c;
+    zwlr_screencopy_frame_v1_add_listener(frame, &OverlayCallbacks::CaptureEvents, &c);
+    const auto waitFor = [&](const bool& flag) {
+        while (!flag && !c.failed)
+            if (wl_display_dispatch_queue(g.display, queue) < 0) c.failed = true;
+    };
+    waitFor(c.offered);
+    QImage picture;
+    std::unique_ptr<ShmBuffer> buffer;
+    if (!c.failed) buffer = makeBuffer(g.shm, c.size, c.format, c.stride);
+    if (buffer) {
+        zwlr_screencopy_frame_v1_copy(frame, buffer->buffer);
+        waitFor(c.ready);
+        if (c.ready) {
+            const QImage::Format format =
+                c.format == WL_SHM_FORMAT_ARGB8888 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+            // A copy: the buffer's memory goes below.
+            picture = QImage(buffer->data, c.size.width(), c.size.height(), c.stride, format)
+                          .copy()
+                          .convertToFormat(QImage::Format_RGB32);
+            if (c.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) picture.mirror(false, true);
+            picture = picture.scaled(outputRect.size()); // a scaled output gives more pixels than it has points
+        }
+    }
+    zwlr_screencopy_frame_v1_destroy(frame);
+    buffer.reset();
+    wl_display_flush(g.display);
+    wl_event_queue_destroy(queue);
+    return picture;
 }

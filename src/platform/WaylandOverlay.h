@@ -42,6 +42,11 @@ public:
     // Shows what was put since the last commit, on every output it touched.
     void commit();
 
+    // Whether the compositor lets the program read what the outputs show; what they show in the rectangle,
+    // opaque (black where no output lies), the overlay's own pixels with the rest.
+    bool canReadScreen() const;
+    QImage grab(const QRect& screenRect);
+
     bool hasKeyboard() const;
     // Where the pointer is while it is over the overlay.
     std::optional<QPoint> pointerPos() const;
@@ -69,6 +74,7 @@ private:
     void applyInputRegion(Output& output);
     void configured(Output& output, QSize size);
     void askRepaint(const QRect& screenRect);
+    QImage capture(Output& output, const QRect& outputRect);
 
     // Input from the seat, to the window.
     void pointerMoved(Output* output, QPoint surfacePos, quint32 time);

@@ -609,26 +609,32 @@ void WaylandSession::rightClick(QPoint p) {
 }
 
 void WaylandSession::drag(QPoint from, QPoint to, int steps) {
-    pointerTo(from);
-    QThread::msleep(50);
-    button(LeftButton, true);
-    QPoint at = from;
+    press(from);
     for (int i = 1; i <= steps; ++i) {
-        const QPoint next = from + (to - from) * i / steps;
-        if (m_compositor == Compositor::Sway) {
-            // As a mouse moves: sway's cursor command sends no motion to a layer surface the pointer is over.
-            m_input->send(m_pointer, VirtualMotionAbsolute,
-                          words({milliseconds(), quint32(next.x()), quint32(next.y()), quint32(m_screenSize.width()),
-                                 quint32(m_screenSize.height())}));
-            m_input->send(m_pointer, VirtualFrame, {});
-            m_input->roundTrip();
-        } else {
-            pointerTo(next);
-        }
-        at = next;
+        moveTo(from + (to - from) * i / steps);
         QThread::msleep(20);
     }
     QThread::msleep(100);
+    release();
+}
+
+void WaylandSession::press(QPoint p) {
+    pointerTo(p);
+    QThread::msleep(50);
+    button(LeftButton, true);
+}
+
+void WaylandSession::moveTo(QPoint p) {
+    if (m_compositor != Compositor::Sway || !m_input) return pointerTo(p);
+    // As a mouse moves: sway's cursor command sends no motion to a layer surface the pointer is over.
+    m_input->send(m_pointer, VirtualMotionAbsolute,
+                  words({milliseconds(), quint32(p.x()), quint32(p.y()), quint32(m_screenSize.width()),
+                         quint32(m_screenSize.height())}));
+    m_input->send(m_pointer, VirtualFrame, {});
+    m_input->roundTrip();
+}
+
+void WaylandSession::release() {
     button(LeftButton, false);
     QThread::msleep(100);
 }

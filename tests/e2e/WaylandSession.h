@@ -64,6 +64,10 @@ public:
     void click(QPoint p);
     void rightClick(QPoint p);
     void drag(QPoint from, QPoint to, int steps = 12);
+    // The same in steps: the left button goes down at `p`, the pointer moves as a mouse does, the button goes up.
+    void press(QPoint p);
+    void moveTo(QPoint p);
+    void release();
     // Presses and releases keys of the seat's keyboard, by their Linux key codes.
     void typeKeys(const std::vector<quint32>& keyCodes);
 

@@ -1,6 +1,7 @@
 #include "E2eRig.h"
 #include "WaylandSession.h"
 
+#include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ const QPoint FarFromTheInstrument(150, 650);
 // The base under the grey veil Tarvel lays over its instrument while another window has the keyboard
 // (0x50808080 over 0xff008000).
 constexpr QRgb VeiledBase = 0xff288028;
+// The loupe's frame, and what it shows where the screen cannot be read.
+constexpr QRgb LoupeFrame = 0xff303030, UnreadGrey = 0xff808080;
 constexpr int FirstFrameMs = 20000; // Xwayland starts with its first client
 constexpr int ArrivalMs = 2000;     // for input that may not come at all
 
@@ -62,6 +65,8 @@ struct Desk {
     const char* name;
     // Whether a click on the instrument brings it the keys typed next, through Xwayland.
     bool clickBringsKeys;
+    // Whether the compositor lets the overlay read the screen (wlr-screencopy).
+    bool screenReadable;
 };
 
 // kwin 5.27 never gives the Wayland keyboard to an override-redirect X window: after a press on the instrument
@@ -69,8 +74,8 @@ struct Desk {
 // the instrument's window, so the keys typed next reach that terminal and none comes to Xwayland. Logged there,
 // not asserted.
 const Desk Desks[] = {
-    {Compositor::Sway, "Sway", true},
-    {Compositor::KWin, "KWin", false},
+    {Compositor::Sway, "Sway", true, true},
+    {Compositor::KWin, "KWin", false, false},
 };
 
 class WaylandE2e : public ::testing::TestWithParam<Desk> {};
@@ -244,6 +249,39 @@ TEST_P(WaylandE2e, AsTheCompositorsOverlayOnlyTheOutlineTakesClicksAndDragsAndKe
     keepShot(afterDrag, QStringLiteral("wayland-%1-overlay-after-drag").arg(desk.name));
     for (const QPoint p : {BaseCorner + QPoint(5, 5), BaseCorner + QPoint(60, 10)})
         EXPECT_EQ(afterDrag.pixel(p), desktop.pixel(p)) << p.x() << "," << p.y();
+
+    // Slide A held beyond its point and pulled out a little: the loupe beside the point shows the desktop
+    // magnified where the compositor lets the program read the screen (sway's screencopy), an even grey where
+    // not (kwin).
+    const QPoint onSlideA = moved + QPoint(265, 50);
+    s.press(onSlideA);
+    s.moveTo(onSlideA + QPoint(10, 0));
+    const auto loupeColours = [&](const QImage& shot) {
+        // The loupe's frame, found by its colour, and the colours within.
+        QRect frame;
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2)
+                if (shot.pixel(x, y) == LoupeFrame) frame |= QRect(x, y, 1, 1);
+        QSet<QRgb> inside;
+        if (frame.width() > 40 && frame.height() > 40)
+            for (int y = frame.top() + 8; y < frame.bottom() - 8; y += 3)
+                for (int x = frame.left() + 8; x < frame.right() - 8; x += 3) inside.insert(shot.pixel(x, y));
+        return inside;
+    };
+    QSet<QRgb> inLoupe;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            inLoupe = loupeColours(s.screenshot());
+            return inLoupe.contains(TestSkin::Slide);
+        },
+        ArrivalMs))
+        << "no loupe with the slide in it";
+    keepShot(s.screenshot(), QStringLiteral("wayland-%1-overlay-loupe").arg(desk.name));
+    s.release();
+    if (desk.screenReadable)
+        EXPECT_TRUE(inLoupe.contains(desktop.pixel(onSlideA + QPoint(10, 30))) && !inLoupe.contains(UnreadGrey));
+    else
+        EXPECT_TRUE(inLoupe.contains(UnreadGrey));
 
     // A click on the base gives it the keyboard (unveiled), and a typed value sets the reading.
     s.click(moved + OnBase);
