@@ -432,13 +432,13 @@ bool waylandOffersLayerShell() {
     wl_display* display = wl_display_connect(nullptr);
     if (!display) return false;
     bool offered = false;
-    static constexpr wl_registry_listener listener = {
+    static constexpr wl_registry_listener Listener = {
         [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
             if (!std::strcmp(interface, zwlr_layer_shell_v1_interface.name)) *static_cast<bool*>(data) = true;
         },
         [](void*, wl_registry*, uint32_t) {}};
     wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &listener, &offered);
+    wl_registry_add_listener(registry, &Listener, &offered);
     wl_display_roundtrip(display);
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
