@@ -2,10 +2,17 @@
 
 #include "BufferDamage.h"
 #include "WaylandKeys.h"
-// The protocol names an argument "namespace".
+// The protocol names an argument "namespace", which C++ keeps for itself.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define namespace namespace_
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #undef namespace
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
 #include <QAbstractEventDispatcher>

@@ -256,16 +256,16 @@ TEST_P(WaylandE2e, AsTheCompositorsOverlayOnlyTheOutlineTakesClicksAndDragsAndKe
     const QPoint onSlideA = moved + QPoint(265, 50);
     s.press(onSlideA);
     s.moveTo(onSlideA + QPoint(10, 0));
-    const auto loupeColours = [&](const QImage& shot) {
+    const auto loupeColours = [&](const QImage& picture) {
         // The loupe's frame, found by its colour, and the colours within.
         QRect frame;
-        for (int y = 0; y < shot.height(); y += 2)
-            for (int x = 0; x < shot.width(); x += 2)
-                if (shot.pixel(x, y) == LoupeFrame) frame |= QRect(x, y, 1, 1);
+        for (int y = 0; y < picture.height(); y += 2)
+            for (int x = 0; x < picture.width(); x += 2)
+                if (picture.pixel(x, y) == LoupeFrame) frame |= QRect(x, y, 1, 1);
         QSet<QRgb> inside;
         if (frame.width() > 40 && frame.height() > 40)
             for (int y = frame.top() + 8; y < frame.bottom() - 8; y += 3)
-                for (int x = frame.left() + 8; x < frame.right() - 8; x += 3) inside.insert(shot.pixel(x, y));
+                for (int x = frame.left() + 8; x < frame.right() - 8; x += 3) inside.insert(picture.pixel(x, y));
         return inside;
     };
     QSet<QRgb> inLoupe;
