@@ -1,5 +1,7 @@
 #include "CursorTable.h"
 
+#include "Platform.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 
@@ -78,6 +80,7 @@ void CursorTable::release() {
     m_timer.stop();
     if (m_overriding) QGuiApplication::restoreOverrideCursor();
     m_overriding = false;
+    platform().cursorChanged();
 }
 
 void CursorTable::showFrame() {
@@ -94,4 +97,5 @@ void CursorTable::showFrame() {
         QGuiApplication::setOverrideCursor(shown);
         m_overriding = true;
     }
+    platform().cursorChanged();
 }

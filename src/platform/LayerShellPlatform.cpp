@@ -156,3 +156,7 @@ bool LayerShellPlatform::isForeground(const QWidget* window) {
     if (isOverlay(window)) return m_overlay->hasKeyboard();
     return QtPlatform::isForeground(window);
 }
+
+void LayerShellPlatform::cursorChanged() {
+    if (m_overlay) m_overlay->showCursor();
+}

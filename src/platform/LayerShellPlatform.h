@@ -40,6 +40,7 @@ public:
     void setClickThrough(QWidget* window, bool through) override;
     void putImage(QWidget* window, const QImage& image, const QRect& source, QPoint windowPos) override;
     void flush() override;
+    void cursorChanged() override;
     bool isForeground(const QWidget* window) override;
 
     // Whether the compositor was reached and the instrument shows as its overlay.

@@ -139,6 +139,9 @@ public:
     // Puts may wait in the connection's buffer until flush(), so that a frame's puts reach the display together.
     virtual void putImage(QWidget* window, const QImage& image, const QRect& source, QPoint windowPos) = 0;
     virtual void flush() {}
+    // The application's override cursor changed (a skin's cursor, a frame of an animated one): where Qt does not
+    // show it itself (the Wayland overlay), the platform does.
+    virtual void cursorChanged() {}
     virtual bool isForeground(const QWidget* window) = 0;
     // Whether the desktop has a notification area to put a tray icon in.
     virtual bool hasSystemTray() = 0;

@@ -177,6 +177,7 @@ struct WaylandOverlay::Seat {
     QPoint pointerPos;
     quint32 enterSerial = 0;
     Qt::MouseButtons buttons;
+    Qt::MouseButtons swallowed; // pressed to close a menu: their releases go nowhere
     bool keyboardFocus = false;
     bool activated = false; // the window was told it is active
     QTimer focusLoss;
@@ -674,10 +675,14 @@ void WaylandOverlay::setClickThrough(bool through) {
 
 void WaylandOverlay::applyInputRegion(Output& out) {
     Surface& s = *out.surface;
+    // While a menu of the program is open, the overlay takes every click but on the program's windows, so that
+    // a click anywhere else closes the menu as on X11 (Xwayland sees no click outside its windows).
+    const QRegion input = QApplication::activePopupWidget() ? QRegion(out.rect())
+                          : m_clickThrough                  ? QRegion()
+                                                            : m_input;
     wl_region* region = wl_compositor_create_region(m_globals->compositor);
-    if (!m_clickThrough)
-        for (const QRect& r : m_input.subtracted(m_holes).intersected(out.rect()).translated(-out.pos))
-            wl_region_add(region, r.x(), r.y(), r.width(), r.height());
+    for (const QRect& r : input.subtracted(m_holes).intersected(out.rect()).translated(-out.pos))
+        wl_region_add(region, r.x(), r.y(), r.width(), r.height());
     wl_surface_set_input_region(s.surface, region);
     wl_region_destroy(region);
     s.inputStale = false;
@@ -814,7 +819,11 @@ void WaylandOverlay::pointerButton(quint32 button, bool pressed, quint32 time) {
     // A click beside an open menu of the program closes it, and does nothing else, as on X11.
     if (pressed && QApplication::activePopupWidget()) {
         QApplication::activePopupWidget()->close();
-        s.buttons = Qt::NoButton;
+        s.swallowed |= b;
+        return;
+    }
+    if (!pressed && s.swallowed.testFlag(b)) {
+        s.swallowed.setFlag(b, false);
         return;
     }
     if (inputBlocked()) return;
@@ -895,6 +904,7 @@ void WaylandOverlay::key(quint32 keycode, bool pressed, quint32 time, bool repea
 
 void WaylandOverlay::updateCursor(bool force) {
     Globals& g = *m_globals;
+    if (!g.seat) return;
     Seat& s = *g.seat;
     if (!s.pointer || !s.pointerOutput) return;
     // The program shows its cursors as the application's override cursor.

@@ -47,6 +47,9 @@ public:
     bool canReadScreen() const;
     QImage grab(const QRect& screenRect);
 
+    // Shows the application's override cursor while the pointer is over the overlay.
+    void showCursor() { updateCursor(false); }
+
     bool hasKeyboard() const;
     // Where the pointer is while it is over the overlay.
     std::optional<QPoint> pointerPos() const;

@@ -291,10 +291,8 @@ TEST_P(WaylandE2e, AsTheCompositorsOverlayOnlyTheOutlineTakesClicksAndDragsAndKe
     QThread::msleep(500);
     EXPECT_EQ(s.terminalInput("aside"), asideTyped);
 
-    // The menu shows over the instrument, through Xwayland, though the overlay lies above every window, and the
-    // keys go to it. Whether a click on another window closes it is the compositor's: sway 1.7 moves the keyboard
-    // to the menu's X window as it opens and back to the overlay a moment later, and a click elsewhere gives it to
-    // the overlay again, so nothing tells the program that the click was not on its menu (logged, not asserted).
+    // The menu shows over the instrument, through Xwayland, though the overlay lies above every window; the keys
+    // go to it, and a click beside it closes it.
     // The menu opens down and right of the click, over the base and the desktop beside it (clear of the cursor,
     // which sway's pictures hold).
     const QPoint onMenu = moved + OnBase + QPoint(60, 40);
@@ -308,8 +306,7 @@ TEST_P(WaylandE2e, AsTheCompositorsOverlayOnlyTheOutlineTakesClicksAndDragsAndKe
     s.rightClick(moved + OnBase);
     EXPECT_TRUE(waitUntil(menuShows, ArrivalMs));
     s.click(FarFromTheInstrument);
-    report("a click on another window closes the instrument's menu",
-           yesNo(waitUntil([&] { return !menuShows(); }, ArrivalMs)));
+    EXPECT_TRUE(waitUntil([&] { return !menuShows(); }, ArrivalMs));
 
     ASSERT_TRUE(endCleanly(app));
     EXPECT_EQ(app.exitCode(), 0);
