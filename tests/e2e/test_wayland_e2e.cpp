@@ -308,6 +308,24 @@ TEST_P(WaylandE2e, AsTheCompositorsOverlayOnlyTheOutlineTakesClicksAndDragsAndKe
     s.click(FarFromTheInstrument);
     EXPECT_TRUE(waitUntil([&] { return !menuShows(); }, ArrivalMs));
 
+    // Locked (`tarvel --toggle-lock`, over kwin's session bus; the sway session has none), the overlay takes no
+    // click: one on the base reaches the terminal below; unlocked, the base takes it again.
+    if (desk.compositor == Compositor::KWin) {
+        const auto toggle = [&] {
+            TarvelApp command(s, {}, {"--toggle-lock"});
+            return command.start() && command.waitForExit(10000) && command.exitCode() == 0;
+        };
+        const auto clickReachesBelow = [&] {
+            const QByteArray before = s.terminalInput("below");
+            s.click(moved + OnBase);
+            return waitUntil([&] { return s.terminalInput("below") != before; }, ArrivalMs);
+        };
+        ASSERT_TRUE(toggle());
+        EXPECT_TRUE(clickReachesBelow());
+        ASSERT_TRUE(toggle());
+        EXPECT_FALSE(clickReachesBelow());
+    }
+
     ASSERT_TRUE(endCleanly(app));
     EXPECT_EQ(app.exitCode(), 0);
     const QByteArray ini = app.readIni();
