@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QStyleHints>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent), m_clicks(QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
@@ -28,6 +29,12 @@ void TrayIcon::ensureIcon() {
             leftClicked();
         else if (reason == QSystemTrayIcon::DoubleClick)
             hostDoubleClicked();
+        else if (reason == QSystemTrayIcon::Context)
+            // A notification area that shows no menu of its own (swaybar) asks the program for it; where Qt or
+            // the area showed it already, it is up by now.
+            QTimer::singleShot(0, this, [this] {
+                if (m_menuR && !m_menuR->isVisible()) m_menuR->popup(QCursor::pos());
+            });
     });
 }
 
