@@ -54,6 +54,7 @@ struct ShmBuffer {
     uchar* data = nullptr;
     size_t bytes = 0;
     QSize size;
+    int rowBytes = 0;
     bool busy = false; // the compositor reads it until it gives it back
     WaylandOverlay::Output* owner = nullptr;
 
@@ -64,7 +65,6 @@ struct ShmBuffer {
         if (buffer) wl_buffer_destroy(buffer);
         if (data) munmap(data, bytes);
     }
-    int rowBytes = 0;
     int stride() const { return rowBytes; }
 };
 
