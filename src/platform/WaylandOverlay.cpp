@@ -47,6 +47,7 @@ namespace {
 
 // How long the keyboard may be away before the window counts as inactive; see keyboardFocus().
 constexpr int FocusLossMs = 100;
+constexpr size_t MaxBuffers = 2; // for each output
 
 // One buffer's shared memory, as wl_shm takes it.
 struct ShmBuffer {
@@ -700,11 +701,13 @@ void WaylandOverlay::commitOutput(Output& out) {
     if (!out.changed.isEmpty()) s->damage.changed(std::exchange(out.changed, QRegion()));
     if (!s->damage.hasFrame() && !s->inputStale) return;
     if (s->damage.hasFrame()) {
-        // The compositor reads a buffer until it gives it back: the frame goes into another, up to three.
+        // The compositor reads a buffer until it gives it back: the frame goes into the other one, or waits
+        // for it (the picture keeps what was put meanwhile). Two buffers as large as the output are enough: the
+        // compositor gives the older back once it has shown the newer.
         int free = -1;
         for (size_t i = 0; i < s->buffers.size() && free < 0; ++i)
             if (!s->buffers[i]->busy) free = int(i);
-        if (free < 0 && s->buffers.size() < 3) {
+        if (free < 0 && s->buffers.size() < MaxBuffers) {
             auto b = makeBuffer(m_globals->shm, out.picture.size());
             if (b) {
                 b->owner = &out;
