@@ -14,6 +14,7 @@
 #pragma clang diagnostic pop
 #endif
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -158,6 +159,7 @@ struct WaylandOverlay::Surface {
 struct WaylandOverlay::Output {
     WaylandOverlay* overlay = nullptr;
     wl_output* output = nullptr;
+    zxdg_output_v1* xdgOutput = nullptr; // where the output lies in the compositor's layout
     quint32 name = 0;
     QPoint pos;
     QSize mode;
@@ -208,6 +210,7 @@ struct WaylandOverlay::Globals {
     zwlr_layer_shell_v1* layerShell = nullptr;
     quint32 layerShellVersion = 0;
     zwlr_screencopy_manager_v1* screencopy = nullptr;
+    zxdg_output_manager_v1* outputManager = nullptr;
     std::list<Output> outputs; // stable addresses: listeners hold them
     std::unique_ptr<Seat> seat;
     xkb_context* xkb = nullptr;
@@ -223,6 +226,7 @@ struct WaylandOverlay::Globals {
         if (cursorTheme) wl_cursor_theme_destroy(cursorTheme);
         if (xkb) xkb_context_unref(xkb);
         if (screencopy) zwlr_screencopy_manager_v1_destroy(screencopy);
+        if (outputManager) zxdg_output_manager_v1_destroy(outputManager);
         if (layerShell) zwlr_layer_shell_v1_destroy(layerShell);
         if (shm) wl_shm_destroy(shm);
         if (compositor) wl_compositor_destroy(compositor);
@@ -235,7 +239,23 @@ struct WaylandOverlay::Globals {
 struct OverlayCallbacks {
     static void outputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*,
                                const char*, int32_t) {
-        static_cast<WaylandOverlay::Output*>(data)->pos = QPoint(x, y);
+        // wlroots compositors say (0, 0) here for every output: xdg-output tells the layout, where offered.
+        auto* out = static_cast<WaylandOverlay::Output*>(data);
+        if (!out->xdgOutput) out->overlay->placeOutput(*out, QPoint(x, y));
+    }
+    static void xdgPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+        auto* out = static_cast<WaylandOverlay::Output*>(data);
+        out->overlay->placeOutput(*out, QPoint(x, y));
+    }
+    static void xdgSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
+    static void xdgDone(void*, zxdg_output_v1*) {}
+    static void xdgName(void*, zxdg_output_v1*, const char*) {}
+    static void xdgDescription(void*, zxdg_output_v1*, const char*) {}
+    static constexpr zxdg_output_v1_listener XdgOutput = {xdgPosition, xdgSize, xdgDone, xdgName, xdgDescription};
+    static void watchLayout(WaylandOverlay::Globals& g, WaylandOverlay::Output& out) {
+        if (!g.outputManager || out.xdgOutput) return;
+        out.xdgOutput = zxdg_output_manager_v1_get_xdg_output(g.outputManager, out.output);
+        zxdg_output_v1_add_listener(out.xdgOutput, &XdgOutput, &out);
     }
     static void outputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
         if (flags & WL_OUTPUT_MODE_CURRENT) static_cast<WaylandOverlay::Output*>(data)->mode = QSize(width, height);
@@ -378,6 +398,9 @@ struct OverlayCallbacks {
             g.layerShellVersion = std::min(version, 4u);
         } else if (!std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) && !g.screencopy) {
             g.screencopy = static_cast<zwlr_screencopy_manager_v1*>(bind(&zwlr_screencopy_manager_v1_interface, 1));
+        } else if (!std::strcmp(interface, zxdg_output_manager_v1_interface.name) && !g.outputManager) {
+            g.outputManager = static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, 2));
+            for (WaylandOverlay::Output& out : g.outputs) watchLayout(g, out);
         } else if (!std::strcmp(interface, wl_seat_interface.name) && !g.seat) {
             g.seat = std::make_unique<WaylandOverlay::Seat>();
             g.seat->seat = static_cast<wl_seat*>(bind(&wl_seat_interface, 4));
@@ -396,6 +419,7 @@ struct OverlayCallbacks {
             out.name = name;
             out.output = static_cast<wl_output*>(bind(&wl_output_interface, 2));
             wl_output_add_listener(out.output, &Output, &out);
+            watchLayout(g, out);
         }
     }
     static void globalRemove(void* data, wl_registry*, uint32_t name) {
@@ -405,6 +429,7 @@ struct OverlayCallbacks {
             if (it->name != name) continue;
             if (o->m_globals->seat && o->m_globals->seat->pointerOutput == &*it) o->pointerLeft();
             o->dropSurface(*it);
+            if (it->xdgOutput) zxdg_output_v1_destroy(it->xdgOutput);
             wl_output_destroy(it->output);
             outputs.erase(it);
             return;
@@ -617,6 +642,17 @@ void WaylandOverlay::configured(Output& out, QSize size) {
     out.surface->configured = true;
     out.surface->damage.changedAll();
     commitOutput(out);
+}
+
+void WaylandOverlay::placeOutput(Output& out, QPoint pos) {
+    if (pos == out.pos) return;
+    out.pos = pos;
+    if (out.picture.isNull()) return;
+    // What the picture held belongs elsewhere now: the window puts what lies here.
+    out.picture.fill(Qt::transparent);
+    out.changed = QRegion(out.picture.rect());
+    if (out.surface) out.surface->inputStale = true;
+    askRepaint(out.rect());
 }
 
 void WaylandOverlay::askRepaint(const QRect& screenRect) {

@@ -77,6 +77,7 @@ private:
     void applyInputRegion(Output& output);
     void configured(Output& output, QSize size);
     void askRepaint(const QRect& screenRect);
+    void placeOutput(Output& output, QPoint pos);
     QImage capture(Output& output, const QRect& outputRect);
 
     // Input from the seat, to the window.
