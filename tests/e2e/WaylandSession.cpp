@@ -42,16 +42,18 @@ constexpr quint32 ProbeColor = 0xff202020;
 // and the pointer never jumps, so that a test knows where its own input went. The exec line tells the
 // session's names to the rig in a file: the script reads them from its environment, so no path is written into
 // a command line.
-QByteArray swayConfig(QSize size) {
-    return "output HEADLESS-1 resolution " + QByteArray::number(size.width()) + "x" +
-           QByteArray::number(size.height()) +
-           " position 0 0\n"
-           "xwayland enable\n"
-           "seat seat0 fallback true\n"
-           "focus_follows_mouse no\n"
-           "mouse_warping none\n"
-           "exec sh -c 'printf \"%s\\n\" \"$WAYLAND_DISPLAY\" \"$DISPLAY\" \"$SWAYSOCK\" > "
-           "\"$XDG_RUNTIME_DIR/names.new\" && mv \"$XDG_RUNTIME_DIR/names.new\" \"$XDG_RUNTIME_DIR/names\"'\n";
+QByteArray swayConfig(QSize size, int outputs) {
+    QByteArray config;
+    for (int i = 0; i < outputs; ++i)
+        config += "output HEADLESS-" + QByteArray::number(i + 1) + " resolution " + QByteArray::number(size.width()) +
+                  "x" + QByteArray::number(size.height()) + " position " + QByteArray::number(i * size.width()) +
+                  " 0\n";
+    return config + "xwayland enable\n"
+                    "seat seat0 fallback true\n"
+                    "focus_follows_mouse no\n"
+                    "mouse_warping none\n"
+                    "exec sh -c 'printf \"%s\\n\" \"$WAYLAND_DISPLAY\" \"$DISPLAY\" \"$SWAYSOCK\" > "
+                    "\"$XDG_RUNTIME_DIR/names.new\" && mv \"$XDG_RUNTIME_DIR/names.new\" \"$XDG_RUNTIME_DIR/names\"'\n";
 }
 
 // kwin runs the programs named on its command line once Xwayland is up, with the session's names in their
@@ -143,8 +145,10 @@ QString jsString(const QString& text) {
 
 } // namespace
 
-WaylandSession::WaylandSession(Compositor compositor, QSize screenSize)
-    : m_compositor(compositor), m_screenSize(screenSize), m_uid(::geteuid()), m_gid(::getegid()) {
+WaylandSession::WaylandSession(Compositor compositor, QSize screenSize, int outputs)
+    : m_compositor(compositor), m_screenSize(screenSize),
+      m_layoutSize(screenSize.width() * (compositor == Compositor::Sway ? outputs : 1), screenSize.height()),
+      m_uid(::geteuid()), m_gid(::getegid()) {
     m_asNobody = m_uid == 0;
     if (m_asNobody) {
         const passwd* nobody = ::getpwnam("nobody");
@@ -156,7 +160,7 @@ WaylandSession::WaylandSession(Compositor compositor, QSize screenSize)
         m_gid = nobody->pw_gid;
     }
     if (!m_root.isValid()) return;
-    const bool up = compositor == Compositor::Sway ? startSway(screenSize) : startKWin(screenSize);
+    const bool up = compositor == Compositor::Sway ? startSway(screenSize, outputs) : startKWin(screenSize);
     if (!up) return;
     m_started = true;
     if (!readSessionNames())
@@ -195,13 +199,13 @@ bool WaylandSession::startCompositor(const QStringList& command, const QProcessE
     return false;
 }
 
-bool WaylandSession::startSway(QSize screenSize) {
+bool WaylandSession::startSway(QSize screenSize, int outputs) {
     QDir().mkpath(runtime());
     QDir().mkpath(m_root.path() + QStringLiteral("/home"));
     // The runtime folder is its user's alone, as the XDG rules want and Wayland programs check.
     QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString config = m_root.path() + QStringLiteral("/sway.config");
-    writeFile(config, swayConfig(screenSize));
+    writeFile(config, swayConfig(screenSize, outputs));
     if (!handOver(m_root.path())) {
         m_problem = QStringLiteral("the session's folder could not be given to its user");
         return false;
@@ -212,6 +216,7 @@ bool WaylandSession::startSway(QSize screenSize) {
     env.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
     env.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
     env.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+    env.insert(QStringLiteral("WLR_HEADLESS_OUTPUTS"), QString::number(outputs));
     m_log = m_root.path() + QStringLiteral("/sway.log");
     return startCompositor(asUser(QStringLiteral("sway"), {QStringLiteral("-c"), config}), env);
 }
@@ -628,8 +633,8 @@ void WaylandSession::moveTo(QPoint p) {
     if (m_compositor != Compositor::Sway || !m_input) return pointerTo(p);
     // As a mouse moves: sway's cursor command sends no motion to a layer surface the pointer is over.
     m_input->send(m_pointer, VirtualMotionAbsolute,
-                  words({milliseconds(), quint32(p.x()), quint32(p.y()), quint32(m_screenSize.width()),
-                         quint32(m_screenSize.height())}));
+                  words({milliseconds(), quint32(p.x()), quint32(p.y()), quint32(m_layoutSize.width()),
+                         quint32(m_layoutSize.height())}));
     m_input->send(m_pointer, VirtualFrame, {});
     m_input->roundTrip();
 }

@@ -34,7 +34,9 @@ enum class Compositor {
 // goes; Xwayland ends with its compositor.
 class WaylandSession : public DesktopSession {
 public:
-    explicit WaylandSession(Compositor compositor = Compositor::Sway, QSize screenSize = QSize(1280, 800));
+    // On sway, `outputs` monitors of `screenSize` side by side, left to right.
+    explicit WaylandSession(Compositor compositor = Compositor::Sway, QSize screenSize = QSize(1280, 800),
+                            int outputs = 1);
     ~WaylandSession() override;
     WaylandSession(const WaylandSession&) = delete;
     WaylandSession& operator=(const WaylandSession&) = delete;
@@ -78,7 +80,7 @@ public:
     QByteArray terminalInput(const QString& appId) const;
 
 private:
-    bool startSway(QSize screenSize);
+    bool startSway(QSize screenSize, int outputs);
     bool startKWin(QSize screenSize);
     bool startCompositor(const QStringList& command, const QProcessEnvironment& env);
     bool readSessionNames();
@@ -101,6 +103,7 @@ private:
 
     Compositor m_compositor;
     QSize m_screenSize;
+    QSize m_layoutSize; // all outputs together
     bool m_started = false;
     QString m_problem;
     bool m_asNobody = false; // the test is root

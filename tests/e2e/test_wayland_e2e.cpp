@@ -333,3 +333,32 @@ TEST_P(WaylandE2e, AsTheCompositorsOverlayOnlyTheOutlineTakesClicksAndDragsAndKe
     EXPECT_EQ(optionValue(ini, "Y"), "250");
     EXPECT_EQ(optionValue(ini, "AngleB"), "45");
 }
+
+// Two monitors side by side: the overlay has a surface on each, each at its place in the layout, so the
+// instrument shows once, whole across the seam, and follows a drag from one monitor to the other.
+TEST(WaylandSwayE2e, OnTwoMonitorsTheOverlayShowsTheInstrumentOnceAndWholeAcrossTheSeam) {
+    WaylandSession s(Compositor::Sway, QSize(1280, 800), 2);
+    if (!s.started()) GTEST_SKIP() << "sway cannot start here: " << qPrintable(s.problem());
+    ASSERT_TRUE(s.ok()) << qPrintable(s.problem());
+    const QImage empty = s.screenshot();
+    ASSERT_EQ(empty.size(), QSize(2560, 800));
+    // Slide A lies 220..279 pixels right of the base's corner: across the seam at x = 1280.
+    const QPoint corner(1030, 200);
+    TarvelApp app(s, {});
+    RunningTarvel::writeSettings(app, "X=1030\r\nY=200\r\n");
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(showsBaseAt(s, corner, FirstFrameMs)) << qPrintable(app.errorOutput());
+    const QImage shot = s.screenshot();
+    keepShot(shot, QStringLiteral("wayland-two-monitors"));
+    for (const QPoint p : {QPoint(1270, 250), QPoint(1290, 250)})
+        EXPECT_EQ(shot.pixel(p), TestSkin::Slide) << p.x() << "," << p.y();
+    // Nothing where the other monitor would repeat it.
+    EXPECT_EQ(shot.pixel(corner + QPoint(1280 + 2, 2)), empty.pixel(corner + QPoint(1280 + 2, 2)));
+
+    const QPoint moved = corner + QPoint(400, 0);
+    s.drag(corner + QPoint(20, 20), moved + QPoint(20, 20));
+    EXPECT_TRUE(showsBaseAt(s, moved, ArrivalMs));
+    EXPECT_EQ(s.screenshot().pixel(corner + QPoint(5, 5)), empty.pixel(corner + QPoint(5, 5)));
+    ASSERT_TRUE(endCleanly(app));
+    EXPECT_EQ(optionValue(app.readIni(), "X"), "1430");
+}
