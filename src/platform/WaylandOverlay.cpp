@@ -693,8 +693,7 @@ void WaylandOverlay::clear(const QVector<QRect>& screenRects) {
 void WaylandOverlay::setInputRegion(const QRegion& screenRegion) {
     if (screenRegion == m_input) return;
     m_input = screenRegion;
-    for (Output& out : m_globals->outputs)
-        if (out.surface) out.surface->inputStale = true;
+    markInputStale();
     // A new outline alone (a lock, a hide) goes out too, without waiting for a frame.
     if (!m_globals->commitQueued) {
         m_globals->commitQueued = true;
@@ -705,9 +704,13 @@ void WaylandOverlay::setInputRegion(const QRegion& screenRegion) {
 void WaylandOverlay::setClickThrough(bool through) {
     if (through == m_clickThrough) return;
     m_clickThrough = through;
+    markInputStale();
+    commit();
+}
+
+void WaylandOverlay::markInputStale() {
     for (Output& out : m_globals->outputs)
         if (out.surface) out.surface->inputStale = true;
-    commit();
 }
 
 void WaylandOverlay::applyInputRegion(Output& out) {
@@ -842,7 +845,6 @@ void WaylandOverlay::pointerMoved(Output* output, QPoint surfacePos, quint32 tim
     Seat& s = *m_globals->seat;
     if (!output) return;
     s.pointerPos = output->pos + surfacePos;
-    updateCursor(false);
     if (inputBlocked()) return;
     const QPointF local = s.pointerPos - m_window->geometry().topLeft();
     QMouseEvent move(QEvent::MouseMove, local, local, s.pointerPos, Qt::NoButton, s.buttons, modifiers());

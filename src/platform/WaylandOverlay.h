@@ -47,7 +47,8 @@ public:
     bool canReadScreen() const;
     QImage grab(const QRect& screenRect);
 
-    // Shows the application's override cursor while the pointer is over the overlay.
+    // Shows the application's override cursor while the pointer is over the overlay; called whenever it changes
+    // (and as the pointer enters), not on every motion.
     void showCursor() { updateCursor(false); }
 
     bool hasKeyboard() const;
@@ -75,6 +76,8 @@ private:
     void dropSurface(Output& output);
     void commitOutput(Output& output);
     void applyInputRegion(Output& output);
+    // Every surface's input region is sent again at its next commit.
+    void markInputStale();
     void configured(Output& output, QSize size);
     void askRepaint(const QRect& screenRect);
     void placeOutput(Output& output, QPoint pos);

@@ -48,6 +48,19 @@ bool endCleanly(TarvelApp& app) {
     return app.waitForExit();
 }
 
+// "below" fills the left half, under the instrument; "aside", the right half, has the keyboard. Without Tarvel a
+// click beside the base reaches "below": its recorder sees clicks.
+bool openBelowAndAside(WaylandSession& s) {
+    return s.openTerminal("below") && s.openTerminal("aside") &&
+           waitUntil(
+               [&] {
+                   s.click(BesideTheBase);
+                   return !s.terminalInput("below").isEmpty();
+               },
+               5000) &&
+           s.focus("aside");
+}
+
 // A fact about today's behaviour, for the test log.
 void report(const char* what, const QString& fact) {
     std::cout << "[ measured ] " << what << ": " << qPrintable(fact) << std::endl;
@@ -128,17 +141,7 @@ TEST_P(WaylandE2e, ThroughXwaylandClicksPassBesideTheBoxAndDragsAndKeysWork) {
     WaylandSession s(desk.compositor);
     if (!s.started()) GTEST_SKIP() << desk.name << " cannot start here: " << qPrintable(s.problem());
     ASSERT_TRUE(s.ok()) << qPrintable(s.problem());
-    // "below" fills the left half, under the instrument; "aside", the right half, has the keyboard.
-    ASSERT_TRUE(s.openTerminal("below"));
-    ASSERT_TRUE(s.openTerminal("aside"));
-    // Without Tarvel a click there reaches "below" and focuses it: the probe sees clicks.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            s.click(BesideTheBase);
-            return !s.terminalInput("below").isEmpty();
-        },
-        5000));
-    ASSERT_TRUE(s.focus("aside"));
+    ASSERT_TRUE(openBelowAndAside(s));
     ASSERT_EQ(s.focusedWindow(), "aside");
 
     const QImage desktop = s.screenshot();
@@ -209,15 +212,7 @@ TEST_P(WaylandE2e, AsTheCompositorsOverlayOnlyTheOutlineTakesClicksAndDragsAndKe
     WaylandSession s(desk.compositor);
     if (!s.started()) GTEST_SKIP() << desk.name << " cannot start here: " << qPrintable(s.problem());
     ASSERT_TRUE(s.ok()) << qPrintable(s.problem());
-    ASSERT_TRUE(s.openTerminal("below"));
-    ASSERT_TRUE(s.openTerminal("aside"));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            s.click(BesideTheBase);
-            return !s.terminalInput("below").isEmpty();
-        },
-        5000));
-    ASSERT_TRUE(s.focus("aside"));
+    ASSERT_TRUE(openBelowAndAside(s));
 
     const QImage desktop = s.screenshot();
     TarvelApp app(s, {});
