@@ -99,8 +99,9 @@ QImage LayerShellPlatform::grabScreen(const QRect& screenRect) {
 
 QList<QImage> LayerShellPlatform::grabScreens(const QList<QRect>& screenRects) {
     if (!m_overlay || !m_overlay->canReadScreen()) return QtPlatform::grabScreens(screenRects);
-    // One capture after the other, through grabScreen(), rather than Xwayland's batch.
-    return Platform::grabScreens(screenRects);
+    QList<QImage> out;
+    for (const QRect& r : screenRects) out.append(m_overlay->grab(r));
+    return out;
 }
 
 bool LayerShellPlatform::focusFlickersOnPress() {
