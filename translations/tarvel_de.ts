@@ -966,6 +966,13 @@ beim Beenden.
     </message>
 </context>
 <context>
+    <name>PortalShortcut</name>
+    <message>
+        <source>Lock or unlock the instrument</source>
+        <translation>Das Instrument sperren oder entsperren</translation>
+    </message>
+</context>
+<context>
     <name>RelatedAngles</name>
     <message>
         <source>supplement %1</source>
@@ -1187,6 +1194,14 @@ Ein Rechtsklick auf das Instrument öffnet sein Menü; F1 öffnet die vollständ
     <message>
         <source>Tarvel: the Wayland compositor closed the connection.</source>
         <translation>Tarvel: Der Wayland-Compositor hat die Verbindung geschlossen.</translation>
+    </message>
+    <message>
+        <source>Tarvel: this Wayland desktop grants programs no global shortcut, so %1 locks the instrument only while Tarvel has the keyboard; bind &quot;tarvel --toggle-lock&quot; to a key in the desktop&apos;s settings.</source>
+        <translation>Tarvel: Dieser Wayland-Desktop gewährt Programmen keine globalen Tastenkürzel, daher sperrt %1 das Instrument nur, solange Tarvel die Tastatur hat; binden Sie &quot;tarvel --toggle-lock&quot; in den Einstellungen des Desktops an eine Taste.</translation>
+    </message>
+    <message>
+        <source>Tarvel: the desktop&apos;s global shortcuts gave %1 no key, so it locks the instrument only while Tarvel has the keyboard; bind &quot;tarvel --toggle-lock&quot; to a key in the desktop&apos;s settings.</source>
+        <translation>Tarvel: Die globalen Tastenkürzel des Desktops haben %1 keine Taste gegeben, daher sperrt es das Instrument nur, solange Tarvel die Tastatur hat; binden Sie &quot;tarvel --toggle-lock&quot; in den Einstellungen des Desktops an eine Taste.</translation>
     </message>
 </context>
 <context>

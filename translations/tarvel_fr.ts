@@ -956,6 +956,13 @@ les enregistre quand il se termine.
     </message>
 </context>
 <context>
+    <name>PortalShortcut</name>
+    <message>
+        <source>Lock or unlock the instrument</source>
+        <translation>Verrouiller ou déverrouiller l&apos;instrument</translation>
+    </message>
+</context>
+<context>
     <name>RelatedAngles</name>
     <message>
         <source>supplement %1</source>
@@ -1176,6 +1183,14 @@ Faites un clic droit sur l&apos;instrument pour ouvrir son menu&#xa0;; F1 ouvre 
     <message>
         <source>Tarvel: the Wayland compositor closed the connection.</source>
         <translation>Tarvel&#xa0;: le compositeur Wayland a fermé la connexion.</translation>
+    </message>
+    <message>
+        <source>Tarvel: this Wayland desktop grants programs no global shortcut, so %1 locks the instrument only while Tarvel has the keyboard; bind &quot;tarvel --toggle-lock&quot; to a key in the desktop&apos;s settings.</source>
+        <translation>Tarvel&#xa0;: ce bureau Wayland n&apos;accorde aucun raccourci global aux programmes, donc %1 ne verrouille l&apos;instrument que lorsque Tarvel a le clavier&#xa0;; associez &quot;tarvel --toggle-lock&quot; à une touche dans les réglages du bureau.</translation>
+    </message>
+    <message>
+        <source>Tarvel: the desktop&apos;s global shortcuts gave %1 no key, so it locks the instrument only while Tarvel has the keyboard; bind &quot;tarvel --toggle-lock&quot; to a key in the desktop&apos;s settings.</source>
+        <translation>Tarvel&#xa0;: les raccourcis globaux du bureau n&apos;ont donné aucune touche à %1, donc il ne verrouille l&apos;instrument que lorsque Tarvel a le clavier&#xa0;; associez &quot;tarvel --toggle-lock&quot; à une touche dans les réglages du bureau.</translation>
     </message>
 </context>
 <context>

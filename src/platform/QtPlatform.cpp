@@ -1,5 +1,6 @@
 #include "QtPlatform.h"
 #include "GlobalShortcut.h"
+#include "PortalShortcut.h"
 #include "SharedPixels.h"
 #include "XcbSupport.h"
 
@@ -10,6 +11,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
@@ -1092,7 +1094,33 @@ void QtPlatform::setClickThrough(QWidget* window, bool through) {
 
 bool QtPlatform::setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) {
     if (!m_shortcut) m_shortcut = std::make_unique<GlobalShortcut>();
-    return m_shortcut->set(keys, std::move(onPress));
+    delete m_portalShortcut;
+    // A press may reach both the X grab and the desktop's portal: the second one soon after is the same press.
+    auto pressed = [this, onPress = std::move(onPress)] {
+        const quint32 now = milliseconds();
+        if (m_lastShortcutPress && now - m_lastShortcutPress < 300) return;
+        m_lastShortcutPress = now;
+        if (onPress) onPress();
+    };
+    const bool grabbed = m_shortcut->set(keys, pressed);
+    if (keys == QKeyCombination() || !isXwayland()) return grabbed;
+    // On a Wayland session the grab only hears keys while one of our X windows has the keyboard.
+    const QString name = QKeySequence(keys).toString(QKeySequence::NativeText);
+    m_portalShortcut = new PortalShortcut(
+        QDBusConnection::sessionBus(), keys, pressed,
+        [name](PortalShortcut::Unbound why) {
+            const char* text =
+                why == PortalShortcut::Unbound::NotOffered
+                    ? QT_TRANSLATE_NOOP("Startup", "Tarvel: this Wayland desktop grants programs no global shortcut, "
+                                                   "so %1 locks the instrument only while Tarvel has the keyboard; "
+                                                   "bind \"tarvel --toggle-lock\" to a key in the desktop's settings.")
+                    : QT_TRANSLATE_NOOP("Startup", "Tarvel: the desktop's global shortcuts gave %1 no key, so it "
+                                                   "locks the instrument only while Tarvel has the keyboard; bind "
+                                                   "\"tarvel --toggle-lock\" to a key in the desktop's settings.");
+            qWarning("%s", qPrintable(QCoreApplication::translate("Startup", text).arg(name)));
+        },
+        qApp);
+    return true;
 }
 
 bool QtPlatform::isForeground(const QWidget* window) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class GlobalShortcut;
+class PortalShortcut;
 class SharedPixels;
 struct xcb_connection_t;
 
@@ -90,6 +91,8 @@ private:
     // An X server that is a Wayland compositor's client: it draws no desktop of its own.
     bool isXwayland();
     std::optional<bool> m_xwayland;
+    QPointer<PortalShortcut> m_portalShortcut; // a child of the application, gone with its session bus
+    quint32 m_lastShortcutPress = 0;
     ShapeState& shapeOf(QWidget* window);
     QHash<const QWidget*, ShapeState> m_shapes;
     // A graphics context for each native window pictures are put into, made for its depth.

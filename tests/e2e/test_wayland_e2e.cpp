@@ -221,6 +221,9 @@ TEST_P(WaylandE2e, AsTheCompositorsOverlayOnlyTheOutlineTakesClicksAndDragsAndKe
     ASSERT_TRUE(showsBaseAt(s, BaseCorner, FirstFrameMs)) << qPrintable(app.errorOutput());
     EXPECT_TRUE(app.errorOutput().contains("the instrument shows as the compositor's overlay"))
         << qPrintable(app.errorOutput());
+    // Neither desktop runs a portal with global shortcuts here: the user hears how to bind the lock instead.
+    EXPECT_TRUE(waitUntil([&] { return app.errorOutput().contains("bind \"tarvel --toggle-lock\""); }, 3000))
+        << qPrintable(app.errorOutput());
     const QImage shot = s.screenshot();
     keepShot(shot, QStringLiteral("wayland-%1-overlay").arg(desk.name));
     const QPoint pivot = BaseCorner + QPoint(TestSkin::PivotX, TestSkin::PivotY);

@@ -1,0 +1,155 @@
+#include "PortalShortcut.h"
+#include "GlobalShortcut.h"
+
+#include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QRandomGenerator>
+
+#include <xkbcommon/xkbcommon.h>
+
+namespace {
+
+const QString Service = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString DesktopPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString Interface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+const QString ShortcutId = QStringLiteral("toggle-lock");
+
+// One shortcut as the portal takes and gives it: its id and its properties.
+struct PortalEntry {
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& arg, const PortalEntry& e) {
+    arg.beginStructure();
+    arg << e.id << e.properties;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, PortalEntry& e) {
+    arg.beginStructure();
+    arg >> e.id >> e.properties;
+    arg.endStructure();
+    return arg;
+}
+
+QString newToken() {
+    return QStringLiteral("tarvel%1").arg(QRandomGenerator::global()->generate());
+}
+
+// The portal's errors that mean it has no global shortcuts at all, rather than that it refused ours.
+bool meansNotOffered(QDBusError::ErrorType type) {
+    switch (type) {
+    case QDBusError::ServiceUnknown:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownMethod:
+    case QDBusError::UnknownObject:
+    case QDBusError::Disconnected: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PortalEntry)
+
+PortalShortcut::PortalShortcut(const QDBusConnection& bus, QKeyCombination keys, std::function<void()> onPress,
+                               std::function<void(Unbound)> onUnbound, QObject* parent)
+    : QObject(parent), m_bus(bus), m_keys(keys), m_onPress(std::move(onPress)), m_onUnbound(std::move(onUnbound)) {
+    qDBusRegisterMetaType<PortalEntry>();
+    qDBusRegisterMetaType<QList<PortalEntry>>();
+    if (!m_bus.isConnected()) {
+        // Told once the caller holds this object, as every other answer is.
+        QMetaObject::invokeMethod(
+            this, [this] { fail(Unbound::NotOffered); }, Qt::QueuedConnection);
+        return;
+    }
+    request(QStringLiteral("CreateSession"), {QVariantMap{{QStringLiteral("session_handle_token"), newToken()}}},
+            SLOT(sessionCreated(uint, QVariantMap)));
+}
+
+PortalShortcut::~PortalShortcut() {
+    if (m_session.isEmpty() || !m_bus.isConnected()) return;
+    m_bus.asyncCall(QDBusMessage::createMethodCall(Service, m_session, QStringLiteral("org.freedesktop.portal.Session"),
+                                                   QStringLiteral("Close")));
+}
+
+QString PortalShortcut::triggerName(QKeyCombination keys) {
+    QStringList parts;
+    const Qt::KeyboardModifiers mods = keys.keyboardModifiers();
+    if (mods & Qt::ControlModifier) parts << QStringLiteral("CTRL");
+    if (mods & Qt::AltModifier) parts << QStringLiteral("ALT");
+    if (mods & Qt::ShiftModifier) parts << QStringLiteral("SHIFT");
+    if (mods & Qt::MetaModifier) parts << QStringLiteral("LOGO");
+    char name[64] = {};
+    const quint32 sym = GlobalShortcut::keySymOf(keys.key());
+    if (!sym || xkb_keysym_get_name(sym, name, sizeof name) <= 0) return {};
+    parts << QString::fromLatin1(name);
+    return parts.join(QLatin1Char('+'));
+}
+
+void PortalShortcut::request(const QString& method, QList<QVariant> arguments, const char* slot) {
+    // The answer is a signal of a request object whose path the token gives, listened to before asking, as a
+    // fast portal may answer before the call returns.
+    const QString token = newToken();
+    QString sender = m_bus.baseService().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    const QString path = DesktopPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+    m_bus.connect(Service, path, RequestInterface, QStringLiteral("Response"), this, slot);
+    QVariantMap options = arguments.takeLast().toMap();
+    options.insert(QStringLiteral("handle_token"), token);
+    arguments << options;
+    QDBusMessage call = QDBusMessage::createMethodCall(Service, DesktopPath, Interface, method);
+    call.setArguments(arguments);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (w->isError()) fail(meansNotOffered(w->error().type()) ? Unbound::NotOffered : Unbound::Refused);
+    });
+}
+
+void PortalShortcut::fail(Unbound why) {
+    if (m_failed) return;
+    m_failed = true;
+    if (m_onUnbound) m_onUnbound(why);
+}
+
+void PortalShortcut::sessionCreated(uint response, const QVariantMap& results) {
+    m_session = results.value(QStringLiteral("session_handle")).toString();
+    if (response != 0 || m_session.isEmpty()) return fail(Unbound::Refused);
+    m_bus.connect(Service, DesktopPath, Interface, QStringLiteral("Activated"), this,
+                  SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    const QList<PortalEntry> shortcuts{{ShortcutId,
+                                        {{QStringLiteral("description"), tr("Lock or unlock the instrument")},
+                                         {QStringLiteral("preferred_trigger"), triggerName(m_keys)}}}};
+    request(QStringLiteral("BindShortcuts"),
+            {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString(), QVariantMap()},
+            SLOT(bound(uint, QVariantMap)));
+}
+
+void PortalShortcut::bound(uint response, const QVariantMap& results) {
+    if (response != 0) return fail(Unbound::Refused);
+    QList<PortalEntry> given;
+    const QVariant list = results.value(QStringLiteral("shortcuts"));
+    if (list.canConvert<QDBusArgument>()) list.value<QDBusArgument>() >> given;
+    for (const PortalEntry& e : given)
+        if (e.id == ShortcutId) {
+            m_boundTrigger = e.properties.value(QStringLiteral("trigger_description")).toString();
+            return;
+        }
+    // Plasma 5.27 answers so: it takes the session but gives the shortcut no key.
+    fail(Unbound::NoKey);
+}
+
+void PortalShortcut::activated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
+                               const QVariantMap& options) {
+    Q_UNUSED(timestamp);
+    Q_UNUSED(options);
+    if (session.path() == m_session && id == ShortcutId && m_onPress) m_onPress();
+}
