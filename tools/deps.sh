@@ -12,12 +12,13 @@ build_pkgs=(cmake ninja-build g++ pkg-config make qt6-base-dev qt6-base-dev-tool
 # python3 reads the translation files in the lint; util-linux's unshare gives the full-disk test a small file
 # system of its own; tesseract reads tooltips and menus off the screen, in each shipped language, and xterm is a
 # program to work in under a locked instrument; herbstluftwm raises fullscreen windows over everything; headless
-# sway and kwin_wayland with Xwayland are Wayland sessions, foot a window on them and grim sway's screenshots.
+# sway and kwin_wayland with Xwayland are Wayland sessions, foot a window on them and grim sway's screenshots;
+# the desktop portal with its KDE part grants global shortcuts on kwin's.
 test_pkgs=(clang-format clang-tidy git desktop-file-utils appstream xvfb openbox xdotool xclip imagemagick wmctrl
            x11-utils x11-xserver-utils bc xfwm4 xfce4-panel icewm metacity trayer picom dbus-daemon xfconf
            libglib2.0-bin clang libclang-rt-14-dev util-linux tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu
            tesseract-ocr-fra xterm herbstluftwm lintian man-db python3 sway xwayland foot grim qt6-wayland
-           kwin-wayland)
+           kwin-wayland dbus-bin xdg-desktop-portal xdg-desktop-portal-kde)
 
 pkgs=("${build_pkgs[@]}")
 if [ "${1:-}" = "test" ]; then pkgs+=("${test_pkgs[@]}"); fi

@@ -1203,6 +1203,10 @@ Ein Rechtsklick auf das Instrument öffnet sein Menü; F1 öffnet die vollständ
         <source>Tarvel: the desktop&apos;s global shortcuts gave %1 no key, so it locks the instrument only while Tarvel has the keyboard; bind &quot;tarvel --toggle-lock&quot; to a key in the desktop&apos;s settings.</source>
         <translation>Tarvel: Die globalen Tastenkürzel des Desktops haben %1 keine Taste gegeben, daher sperrt es das Instrument nur, solange Tarvel die Tastatur hat; binden Sie &quot;tarvel --toggle-lock&quot; in den Einstellungen des Desktops an eine Taste.</translation>
     </message>
+    <message>
+        <source>Tarvel: the desktop locks the instrument with %1, as its shortcut settings say, not %2.</source>
+        <translation>Tarvel: Der Desktop sperrt das Instrument mit %1, wie es seine Tastenkürzel-Einstellungen sagen, nicht mit %2.</translation>
+    </message>
 </context>
 <context>
     <name>Units</name>

@@ -1192,6 +1192,10 @@ Faites un clic droit sur l&apos;instrument pour ouvrir son menu&#xa0;; F1 ouvre 
         <source>Tarvel: the desktop&apos;s global shortcuts gave %1 no key, so it locks the instrument only while Tarvel has the keyboard; bind &quot;tarvel --toggle-lock&quot; to a key in the desktop&apos;s settings.</source>
         <translation>Tarvel&#xa0;: les raccourcis globaux du bureau n&apos;ont donné aucune touche à %1, donc il ne verrouille l&apos;instrument que lorsque Tarvel a le clavier&#xa0;; associez &quot;tarvel --toggle-lock&quot; à une touche dans les réglages du bureau.</translation>
     </message>
+    <message>
+        <source>Tarvel: the desktop locks the instrument with %1, as its shortcut settings say, not %2.</source>
+        <translation>Tarvel&#xa0;: le bureau verrouille l&apos;instrument avec %1, comme le disent ses réglages de raccourcis, et non avec %2.</translation>
+    </message>
 </context>
 <context>
     <name>Units</name>

@@ -7,6 +7,7 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QRandomGenerator>
 
 #include <xkbcommon/xkbcommon.h>
@@ -37,6 +38,13 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, PortalEntry& e) {
     arg >> e.id >> e.properties;
     arg.endStructure();
     return arg;
+}
+
+// The shortcut as asked for: its id, what it does and the key the user chose.
+QList<PortalEntry> wantedShortcuts(QKeyCombination keys) {
+    return {{ShortcutId,
+             {{QStringLiteral("description"), PortalShortcut::tr("Lock or unlock the instrument")},
+              {QStringLiteral("preferred_trigger"), PortalShortcut::triggerName(keys)}}}};
 }
 
 QString newToken() {
@@ -70,8 +78,18 @@ PortalShortcut::PortalShortcut(const QDBusConnection& bus, QKeyCombination keys,
             this, [this] { fail(Unbound::NotOffered); }, Qt::QueuedConnection);
         return;
     }
-    request(QStringLiteral("CreateSession"), {QVariantMap{{QStringLiteral("session_handle_token"), newToken()}}},
-            SLOT(sessionCreated(uint, QVariantMap)));
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        Service, DesktopPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    ask << Interface << QStringLiteral("version");
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *w;
+        if (reply.isError())
+            return fail(meansNotOffered(reply.error().type()) ? Unbound::NotOffered : Unbound::Refused);
+        m_version = reply.value().variant().toUInt();
+        createSession();
+    });
 }
 
 PortalShortcut::~PortalShortcut() {
@@ -92,6 +110,16 @@ QString PortalShortcut::triggerName(QKeyCombination keys) {
     if (!sym || xkb_keysym_get_name(sym, name, sizeof name) <= 0) return {};
     parts << QString::fromLatin1(name);
     return parts.join(QLatin1Char('+'));
+}
+
+void PortalShortcut::createSession() {
+    // A fixed session token: Plasma names the program's entry in its shortcut settings after it, so the key the
+    // user gives it there holds from one start to the next. Plasma 5.27's portal (version 1) takes the shortcuts
+    // with the session, as the portal's first drafts had it; later ones ignore them there.
+    request(QStringLiteral("CreateSession"),
+            {QVariantMap{{QStringLiteral("session_handle_token"), QStringLiteral("tarvel")},
+                         {QStringLiteral("shortcuts"), QVariant::fromValue(wantedShortcuts(m_keys))}}},
+            SLOT(sessionCreated(uint, QVariantMap)));
 }
 
 void PortalShortcut::request(const QString& method, QList<QVariant> arguments, const char* slot) {
@@ -125,26 +153,44 @@ void PortalShortcut::sessionCreated(uint response, const QVariantMap& results) {
     if (response != 0 || m_session.isEmpty()) return fail(Unbound::Refused);
     m_bus.connect(Service, DesktopPath, Interface, QStringLiteral("Activated"), this,
                   SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-    const QList<PortalEntry> shortcuts{{ShortcutId,
-                                        {{QStringLiteral("description"), tr("Lock or unlock the instrument")},
-                                         {QStringLiteral("preferred_trigger"), triggerName(m_keys)}}}};
-    request(QStringLiteral("BindShortcuts"),
-            {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString(), QVariantMap()},
-            SLOT(bound(uint, QVariantMap)));
+    // Binding makes Plasma 5.27 open its shortcut settings every time; what it took with the session is
+    // listed without that. Later portals want the binding at every start.
+    if (m_version <= 1)
+        request(QStringLiteral("ListShortcuts"), {QVariant::fromValue(QDBusObjectPath(m_session)), QVariantMap()},
+                SLOT(listed(uint, QVariantMap)));
+    else
+        bind();
 }
 
-void PortalShortcut::bound(uint response, const QVariantMap& results) {
-    if (response != 0) return fail(Unbound::Refused);
+void PortalShortcut::bind() {
+    request(QStringLiteral("BindShortcuts"),
+            {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(wantedShortcuts(m_keys)), QString(),
+             QVariantMap()},
+            SLOT(bindAnswered(uint, QVariantMap)));
+}
+
+bool PortalShortcut::takeTrigger(const QVariantMap& results) {
     QList<PortalEntry> given;
     const QVariant list = results.value(QStringLiteral("shortcuts"));
     if (list.canConvert<QDBusArgument>()) list.value<QDBusArgument>() >> given;
-    for (const PortalEntry& e : given)
-        if (e.id == ShortcutId) {
-            m_boundTrigger = e.properties.value(QStringLiteral("trigger_description")).toString();
-            return;
-        }
-    // Plasma 5.27 answers so: it takes the session but gives the shortcut no key.
-    fail(Unbound::NoKey);
+    for (const PortalEntry& e : given) {
+        const QString trigger = e.properties.value(QStringLiteral("trigger_description")).toString();
+        if (e.id != ShortcutId || trigger.isEmpty()) continue;
+        m_boundTrigger = trigger;
+        emit bound();
+        return true;
+    }
+    return false;
+}
+
+void PortalShortcut::listed(uint response, const QVariantMap& results) {
+    if (response == 0 && takeTrigger(results)) return;
+    bind();
+}
+
+void PortalShortcut::bindAnswered(uint response, const QVariantMap& results) {
+    if (response != 0) return fail(Unbound::Refused);
+    if (!takeTrigger(results)) fail(Unbound::NoKey);
 }
 
 void PortalShortcut::activated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,

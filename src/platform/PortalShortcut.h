@@ -24,23 +24,32 @@ public:
 
     // The portal's name of a combination: modifiers, then the key's keysym name ("CTRL+ALT+SHIFT+u").
     static QString triggerName(QKeyCombination keys);
-    // The key the desktop says it bound, once it has.
+    // The key as the desktop describes it, once it has bound one.
     const QString& boundTrigger() const { return m_boundTrigger; }
+
+signals:
+    void bound();
 
 private slots:
     void sessionCreated(uint response, const QVariantMap& results);
-    void bound(uint response, const QVariantMap& results);
+    void listed(uint response, const QVariantMap& results);
+    void bindAnswered(uint response, const QVariantMap& results);
     void activated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp, const QVariantMap& options);
 
 private:
+    void createSession();
+    void bind();
     // Sends a portal request whose answer comes as a Response signal on a request object; `slot` takes it.
     void request(const QString& method, QList<QVariant> arguments, const char* slot);
+    // Whether the answer names our shortcut with a key; keeps the key's description.
+    bool takeTrigger(const QVariantMap& results);
     void fail(Unbound why);
 
     QDBusConnection m_bus;
     QKeyCombination m_keys;
     std::function<void()> m_onPress;
     std::function<void(Unbound)> m_onUnbound;
+    uint m_version = 0;
     QString m_session;
     QString m_boundTrigger;
     bool m_failed = false;

@@ -1095,19 +1095,20 @@ void QtPlatform::setClickThrough(QWidget* window, bool through) {
 bool QtPlatform::setGlobalShortcut(QKeyCombination keys, std::function<void()> onPress) {
     if (!m_shortcut) m_shortcut = std::make_unique<GlobalShortcut>();
     delete m_portalShortcut;
-    // A press may reach both the X grab and the desktop's portal: the second one soon after is the same press.
-    auto pressed = [this, onPress = std::move(onPress)] {
+    // A press may reach both the X grab and the desktop's portal: the other one's soon after is the same press.
+    auto pressed = [this, onPress = std::move(onPress)](int source) {
         const quint32 now = milliseconds();
-        if (m_lastShortcutPress && now - m_lastShortcutPress < 300) return;
+        if (source != m_lastShortcutSource && m_lastShortcutPress && now - m_lastShortcutPress < 300) return;
+        m_lastShortcutSource = source;
         m_lastShortcutPress = now;
         if (onPress) onPress();
     };
-    const bool grabbed = m_shortcut->set(keys, pressed);
+    const bool grabbed = m_shortcut->set(keys, [pressed] { pressed(0); });
     if (keys == QKeyCombination() || !isXwayland()) return grabbed;
     // On a Wayland session the grab only hears keys while one of our X windows has the keyboard.
     const QString name = QKeySequence(keys).toString(QKeySequence::NativeText);
     m_portalShortcut = new PortalShortcut(
-        QDBusConnection::sessionBus(), keys, pressed,
+        QDBusConnection::sessionBus(), keys, [pressed] { pressed(1); },
         [name](PortalShortcut::Unbound why) {
             const char* text =
                 why == PortalShortcut::Unbound::NotOffered
@@ -1120,6 +1121,14 @@ bool QtPlatform::setGlobalShortcut(QKeyCombination keys, std::function<void()> o
             qWarning("%s", qPrintable(QCoreApplication::translate("Startup", text).arg(name)));
         },
         qApp);
+    // The desktop keeps the key the user last gave the shortcut in its own settings.
+    QObject::connect(m_portalShortcut, &PortalShortcut::bound, m_portalShortcut, [shortcut = m_portalShortcut, name] {
+        if (shortcut->boundTrigger() == name) return;
+        qWarning("%s",
+                 qPrintable(QCoreApplication::translate("Startup", "Tarvel: the desktop locks the instrument with "
+                                                                   "%1, as its shortcut settings say, not %2.")
+                                .arg(shortcut->boundTrigger(), name)));
+    });
     return true;
 }
 

@@ -93,6 +93,7 @@ private:
     std::optional<bool> m_xwayland;
     QPointer<PortalShortcut> m_portalShortcut; // a child of the application, gone with its session bus
     quint32 m_lastShortcutPress = 0;
+    int m_lastShortcutSource = -1; // the X grab or the portal
     ShapeState& shapeOf(QWidget* window);
     QHash<const QWidget*, ShapeState> m_shapes;
     // A graphics context for each native window pictures are put into, made for its depth.

@@ -57,9 +57,11 @@ QByteArray swayConfig(QSize size, int outputs) {
 }
 
 // kwin runs the programs named on its command line once Xwayland is up, with the session's names in their
-// environment; this one writes them where the rig reads them.
+// environment; this one writes them where the rig reads them, and hands them to the session bus for the programs
+// it starts: the desktop portal's KDE part, a Qt 5 program, shows through Xwayland.
 const QByteArray KWinNamesScript =
     "#!/bin/sh\n"
+    "dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY XDG_CURRENT_DESKTOP QT_QPA_PLATFORM=xcb\n"
     "printf '%s\\n' \"$WAYLAND_DISPLAY\" \"$DISPLAY\" > \"$XDG_RUNTIME_DIR/names.new\" &&\n"
     "  mv \"$XDG_RUNTIME_DIR/names.new\" \"$XDG_RUNTIME_DIR/names\"\n";
 // No animations: a window shows at once, whole, when it maps or moves.
@@ -644,18 +646,29 @@ void WaylandSession::release() {
     QThread::msleep(100);
 }
 
+void WaylandSession::key(quint32 code, quint32 state) {
+    if (m_compositor == Compositor::Sway)
+        m_input->send(m_keyboard, KeyboardKey, words({milliseconds(), code, state}));
+    else
+        m_input->send(m_fakeInput, FakeKey, words({code, state}));
+}
+
 void WaylandSession::typeKeys(const std::vector<quint32>& keyCodes) {
     if (!m_input) return;
     for (const quint32 code : keyCodes) {
-        for (const quint32 state : {Pressed, Released}) {
-            if (m_compositor == Compositor::Sway)
-                m_input->send(m_keyboard, KeyboardKey, words({milliseconds(), code, state}));
-            else
-                m_input->send(m_fakeInput, FakeKey, words({code, state}));
-        }
+        key(code, Pressed);
+        key(code, Released);
         m_input->roundTrip();
         QThread::msleep(KeyGapMs);
     }
+}
+
+void WaylandSession::pressChord(const std::vector<quint32>& keyCodes) {
+    if (!m_input) return;
+    for (const quint32 code : keyCodes) key(code, Pressed);
+    for (auto it = keyCodes.rbegin(); it != keyCodes.rend(); ++it) key(*it, Released);
+    m_input->roundTrip();
+    QThread::msleep(KeyGapMs);
 }
 
 QString WaylandSession::terminalRecord(const QString& appId) const {

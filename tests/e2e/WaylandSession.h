@@ -72,6 +72,8 @@ public:
     void release();
     // Presses and releases keys of the seat's keyboard, by their Linux key codes.
     void typeKeys(const std::vector<quint32>& keyCodes);
+    // Holds the keys down in turn, then lets them go, the last first: a shortcut.
+    void pressChord(const std::vector<quint32>& keyCodes);
 
     // A window that records, raw, the keys and the clicks that reach it: foot in xterm's mouse mode on sway, a
     // window of the rig's own on kwin (where foot 1.13 dies of a division by zero: kwin 5.27's virtual output
@@ -96,6 +98,7 @@ private:
     std::optional<QStringList> kwinScript(const QString& body);
     QByteArray kwinCall(const QString& object, const QString& method, const QStringList& args, int* exitCode);
     void button(quint32 code, bool pressed);
+    void key(quint32 code, quint32 state);
     bool handOver(const QString& path) const;
     QStringList asUser(const QString& program, const QStringList& args) const;
     QString terminalRecord(const QString& appId) const;

@@ -221,9 +221,12 @@ TEST_P(WaylandE2e, AsTheCompositorsOverlayOnlyTheOutlineTakesClicksAndDragsAndKe
     ASSERT_TRUE(showsBaseAt(s, BaseCorner, FirstFrameMs)) << qPrintable(app.errorOutput());
     EXPECT_TRUE(app.errorOutput().contains("the instrument shows as the compositor's overlay"))
         << qPrintable(app.errorOutput());
-    // Neither desktop runs a portal with global shortcuts here: the user hears how to bind the lock instead.
-    EXPECT_TRUE(waitUntil([&] { return app.errorOutput().contains("bind \"tarvel --toggle-lock\""); }, 3000))
-        << qPrintable(app.errorOutput());
+    // The lock's shortcut: kwin's session has the desktop portal, which binds it (tried below); sway's has no
+    // session bus, and the user hears how to bind the lock instead.
+    const auto toldToBind = [&] { return app.errorOutput().contains("bind \"tarvel --toggle-lock\""); };
+    if (desk.compositor == Compositor::Sway) {
+        EXPECT_TRUE(waitUntil(toldToBind, 3000)) << qPrintable(app.errorOutput());
+    }
     const QImage shot = s.screenshot();
     keepShot(shot, QStringLiteral("wayland-%1-overlay").arg(desk.name));
     const QPoint pivot = BaseCorner + QPoint(TestSkin::PivotX, TestSkin::PivotY);
@@ -307,7 +310,8 @@ TEST_P(WaylandE2e, AsTheCompositorsOverlayOnlyTheOutlineTakesClicksAndDragsAndKe
     EXPECT_TRUE(waitUntil([&] { return !menuShows(); }, ArrivalMs));
 
     // Locked (`tarvel --toggle-lock`, over kwin's session bus; the sway session has none), the overlay takes no
-    // click: one on the base reaches the terminal below; unlocked, the base takes it again.
+    // click: one on the base reaches the terminal below; unlocked, the base takes it again. The same with the
+    // lock's shortcut pressed while a Wayland window has the keyboard, which only the desktop portal hears.
     if (desk.compositor == Compositor::KWin) {
         const auto toggle = [&] {
             TarvelApp command(s, {}, {"--toggle-lock"});
@@ -321,6 +325,13 @@ TEST_P(WaylandE2e, AsTheCompositorsOverlayOnlyTheOutlineTakesClicksAndDragsAndKe
         ASSERT_TRUE(toggle());
         EXPECT_TRUE(clickReachesBelow());
         ASSERT_TRUE(toggle());
+        EXPECT_FALSE(clickReachesBelow());
+        EXPECT_FALSE(toldToBind()) << qPrintable(app.errorOutput());
+        ASSERT_TRUE(s.focus(QStringLiteral("aside")));
+        const std::vector<quint32> lockKeys{KEY_LEFTCTRL, KEY_LEFTALT, KEY_LEFTSHIFT, KEY_U};
+        s.pressChord(lockKeys);
+        EXPECT_TRUE(clickReachesBelow());
+        s.pressChord(lockKeys);
         EXPECT_FALSE(clickReachesBelow());
     }
 
