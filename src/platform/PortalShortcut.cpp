@@ -94,8 +94,9 @@ PortalShortcut::PortalShortcut(const QDBusConnection& bus, QKeyCombination keys,
 
 PortalShortcut::~PortalShortcut() {
     if (m_session.isEmpty() || !m_bus.isConnected()) return;
-    m_bus.asyncCall(QDBusMessage::createMethodCall(Service, m_session, QStringLiteral("org.freedesktop.portal.Session"),
-                                                   QStringLiteral("Close")));
+    // No answer is awaited: the program may be on its way out.
+    m_bus.send(QDBusMessage::createMethodCall(Service, m_session, QStringLiteral("org.freedesktop.portal.Session"),
+                                              QStringLiteral("Close")));
 }
 
 QString PortalShortcut::triggerName(QKeyCombination keys) {
@@ -149,8 +150,9 @@ void PortalShortcut::fail(Unbound why) {
 }
 
 void PortalShortcut::sessionCreated(uint response, const QVariantMap& results) {
+    if (response != 0) return fail(Unbound::Refused);
     m_session = results.value(QStringLiteral("session_handle")).toString();
-    if (response != 0 || m_session.isEmpty()) return fail(Unbound::Refused);
+    if (m_session.isEmpty()) return fail(Unbound::Refused);
     m_bus.connect(Service, DesktopPath, Interface, QStringLiteral("Activated"), this,
                   SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     // Binding makes Plasma 5.27 open its shortcut settings every time; what it took with the session is
