@@ -21,6 +21,7 @@ CursorTable::CursorTable(QObject* parent) : QObject(parent), m_cursors(Count + 1
     connect(&m_timer, &QTimer::timeout, this, [this] {
         const AnimatedCursor* c = cursor(m_current);
         if (!c) return;
+        if (m_pointerHere && !m_pointerHere()) return pauseAnimation();
         m_step = (m_step + 1) % c->stepCount();
         showFrame();
     });

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 #include "formats/AniCursor.h"
@@ -62,6 +63,9 @@ public:
     bool animating() const { return m_timer.isActive(); }
     // Holds the animation at its step while nobody sees the cursor; the next setAppCursor() goes on with it.
     void pauseAnimation();
+    // Whether the pointer is over one of the program's windows, asked before each step of an animation: one
+    // that the window's leave never reached (a drag ended off the instrument) rests all the same.
+    void setPointerHere(std::function<bool()> here) { m_pointerHere = std::move(here); }
     // Takes the application-wide cursor away again (at exit).
     void release();
 
@@ -74,4 +78,5 @@ private:
     bool m_overriding = false;
     bool m_paused = false;
     QTimer m_timer;
+    std::function<bool()> m_pointerHere;
 };

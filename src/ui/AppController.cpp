@@ -21,6 +21,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QRegion>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -159,6 +161,7 @@ void AppController::start() {
     platform().keepOnTop(m_window.get(), [this] { return m_options->stayOnTop && !DialogKeeper::anyShown(); });
 
     m_cursors.loadAll(m_installDir);
+    m_cursors.setPointerHere([this] { return pointerOverProgram(); });
     m_cursors.setAppCursor(CursorShape::Hand);
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &AppController::onIdle);
@@ -601,6 +604,16 @@ std::optional<Slide> AppController::snapToEdge(Qt::KeyboardModifiers held) {
     }
     m_pointer->layAt(*edge);
     return slide;
+}
+
+bool AppController::pointerOverProgram() const {
+    const QPoint at = platform().cursorPos();
+    const QPoint onDesktop = m_window->placement().fromScreen(at);
+    if (shownOnScreen().contains(onDesktop.x(), onDesktop.y())) return true;
+    const auto widgets = QApplication::topLevelWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [&](const QWidget* w) {
+        return w != m_window.get() && w->isVisible() && w->frameGeometry().contains(at);
+    });
 }
 
 Region AppController::shownOnScreen() const {

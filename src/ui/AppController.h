@@ -157,6 +157,7 @@ private:
     bool placeOnDesktop();
     // Whether a pixel of the outline painted last lies on a monitor (the desktop's box may hold places none shows).
     bool showsOnAMonitor() const;
+    bool pointerOverProgram() const;
     // Monitors came, went or changed.
     void followScreens();
     void followCompositing();

@@ -402,6 +402,17 @@ TEST(CursorTable, LoadsWhatIsThereAndAnimatesOnlyMultiFrameCursors) {
     table.setAppCursor(7);
     EXPECT_EQ(table.appStep(), step);
     EXPECT_TRUE(table.animating());
+    // Away without a leave (a drag that ended off the instrument): the next step finds it so and rests.
+    bool here = false;
+    table.setPointerHere([&] { return here; });
+    const QDeadlineTimer rests(10000);
+    while (table.animating() && !rests.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(table.animating());
+    EXPECT_EQ(table.appStep(), step);
+    here = true;
+    table.setAppCursor(7);
+    EXPECT_TRUE(table.animating());
+    table.setPointerHere({});
 
     table.setAppCursor(1);
     EXPECT_FALSE(table.animating());
