@@ -20,28 +20,8 @@ const QString Interface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts
 const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString ShortcutId = QStringLiteral("toggle-lock");
 
-// One shortcut as the portal takes and gives it: its id and its properties.
-struct PortalEntry {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& arg, const PortalEntry& e) {
-    arg.beginStructure();
-    arg << e.id << e.properties;
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, PortalEntry& e) {
-    arg.beginStructure();
-    arg >> e.id >> e.properties;
-    arg.endStructure();
-    return arg;
-}
-
 // The shortcut as asked for: its id, what it does and the key the user chose.
-QList<PortalEntry> wantedShortcuts(QKeyCombination keys) {
+QList<PortalShortcut::Entry> wantedShortcuts(QKeyCombination keys) {
     return {{ShortcutId,
              {{QStringLiteral("description"), PortalShortcut::tr("Lock or unlock the instrument")},
               {QStringLiteral("preferred_trigger"), PortalShortcut::triggerName(keys)}}}};
@@ -65,13 +45,25 @@ bool meansNotOffered(QDBusError::ErrorType type) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(PortalEntry)
+QDBusArgument& operator<<(QDBusArgument& arg, const PortalShortcut::Entry& e) {
+    arg.beginStructure();
+    arg << e.id << e.properties;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, PortalShortcut::Entry& e) {
+    arg.beginStructure();
+    arg >> e.id >> e.properties;
+    arg.endStructure();
+    return arg;
+}
 
 PortalShortcut::PortalShortcut(const QDBusConnection& bus, QKeyCombination keys, std::function<void()> onPress,
                                std::function<void(Unbound)> onUnbound, QObject* parent)
     : QObject(parent), m_bus(bus), m_keys(keys), m_onPress(std::move(onPress)), m_onUnbound(std::move(onUnbound)) {
-    qDBusRegisterMetaType<PortalEntry>();
-    qDBusRegisterMetaType<QList<PortalEntry>>();
+    qDBusRegisterMetaType<Entry>();
+    qDBusRegisterMetaType<QList<Entry>>();
     if (!m_bus.isConnected()) {
         // Told once the caller holds this object, as every other answer is.
         QMetaObject::invokeMethod(
@@ -85,8 +77,7 @@ PortalShortcut::PortalShortcut(const QDBusConnection& bus, QKeyCombination keys,
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *w;
-        if (reply.isError())
-            return fail(meansNotOffered(reply.error().type()) ? Unbound::NotOffered : Unbound::Refused);
+        if (reply.isError()) return fail(reply.error());
         m_version = reply.value().variant().toUInt();
         createSession();
     });
@@ -139,7 +130,7 @@ void PortalShortcut::request(const QString& method, QList<QVariant> arguments, c
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
-        if (w->isError()) fail(meansNotOffered(w->error().type()) ? Unbound::NotOffered : Unbound::Refused);
+        if (w->isError()) fail(w->error());
     });
 }
 
@@ -147,6 +138,10 @@ void PortalShortcut::fail(Unbound why) {
     if (m_failed) return;
     m_failed = true;
     if (m_onUnbound) m_onUnbound(why);
+}
+
+void PortalShortcut::fail(const QDBusError& error) {
+    fail(meansNotOffered(error.type()) ? Unbound::NotOffered : Unbound::Refused);
 }
 
 void PortalShortcut::sessionCreated(uint response, const QVariantMap& results) {
@@ -172,10 +167,10 @@ void PortalShortcut::bind() {
 }
 
 bool PortalShortcut::takeTrigger(const QVariantMap& results) {
-    QList<PortalEntry> given;
+    QList<Entry> given;
     const QVariant list = results.value(QStringLiteral("shortcuts"));
     if (list.canConvert<QDBusArgument>()) list.value<QDBusArgument>() >> given;
-    for (const PortalEntry& e : given) {
+    for (const Entry& e : given) {
         const QString trigger = e.properties.value(QStringLiteral("trigger_description")).toString();
         if (e.id != ShortcutId || trigger.isEmpty()) continue;
         m_boundTrigger = trigger;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QKeyCombination>
@@ -17,6 +18,11 @@ class PortalShortcut : public QObject {
     Q_OBJECT
 public:
     enum class Unbound { NotOffered, Refused, NoKey };
+    // One shortcut as the portal takes and gives it: its id and its properties.
+    struct Entry {
+        QString id;
+        QVariantMap properties;
+    };
 
     PortalShortcut(const QDBusConnection& bus, QKeyCombination keys, std::function<void()> onPress,
                    std::function<void(Unbound)> onUnbound, QObject* parent = nullptr);
@@ -44,6 +50,7 @@ private:
     // Whether the answer names our shortcut with a key; keeps the key's description.
     bool takeTrigger(const QVariantMap& results);
     void fail(Unbound why);
+    void fail(const QDBusError& error);
 
     QDBusConnection m_bus;
     QKeyCombination m_keys;
@@ -54,3 +61,7 @@ private:
     QString m_boundTrigger;
     bool m_failed = false;
 };
+
+QDBusArgument& operator<<(QDBusArgument& arg, const PortalShortcut::Entry& e);
+const QDBusArgument& operator>>(const QDBusArgument& arg, PortalShortcut::Entry& e);
+Q_DECLARE_METATYPE(PortalShortcut::Entry)

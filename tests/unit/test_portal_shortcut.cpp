@@ -22,30 +22,7 @@ const QString DesktopPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString Interface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString SessionPath = QStringLiteral("/org/freedesktop/portal/desktop/session/1_1/s");
 
-struct Entry {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& arg, const Entry& e) {
-    arg.beginStructure();
-    arg << e.id << e.properties;
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, Entry& e) {
-    arg.beginStructure();
-    arg >> e.id >> e.properties;
-    arg.endStructure();
-    return arg;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Entry)
-
-namespace {
+using Entry = PortalShortcut::Entry;
 
 // The desktop's portal as the program meets it: requests answered by a Response signal on the request object the
 // caller's token names, each answer chosen by the test.
