@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ pkg-config make qt6-base-dev qt6-base-dev-tools libgl-dev
-            libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-xtest0-dev libgtest-dev libgmock-dev
+            libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-xtest0-dev libxcb-damage0-dev libgtest-dev libgmock-dev
             libbenchmark-dev fonts-dejavu-core fonts-liberation dpkg-dev qt6-l10n-tools qt6-tools-dev
             qt6-translations-l10n libwayland-dev libxkbcommon-dev
             wayland-protocols)

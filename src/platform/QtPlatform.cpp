@@ -91,6 +91,34 @@ std::vector<xcb_rectangle_t> xcbRectangles(const Region& region) {
     return out;
 }
 
+// Fills `rects` (banded, as a region gives them) on `d`. The X server reports what one fill request changed as the box around all
+// its rectangles, and a compositor paints all of that box again: the strip a turning slide leaves along the
+// desktop would repaint most of the screen. Rectangles go together only while their box holds few pixels more.
+void fillTightly(xcb_connection_t* c, xcb_drawable_t d, xcb_gcontext_t gc, const std::vector<xcb_rectangle_t>& rects) {
+    constexpr int64_t Slack = 512;
+    size_t first = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int64_t covered = 0;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const xcb_rectangle_t& r = rects[i];
+        const int64_t area = int64_t(r.width) * r.height;
+        if (i > first) {
+            const int l = std::min(left, int(r.x)), t = std::min(top, int(r.y));
+            const int rr = std::max(right, r.x + r.width), b = std::max(bottom, r.y + r.height);
+            if (int64_t(rr - l) * (b - t) <= covered + area + Slack) {
+                left = l, top = t, right = rr, bottom = b;
+                covered += area;
+                continue;
+            }
+            xcb_poly_fill_rectangle(c, d, gc, uint32_t(i - first), rects.data() + first);
+            first = i;
+        }
+        left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
+        covered = area;
+    }
+    if (first < rects.size()) xcb_poly_fill_rectangle(c, d, gc, uint32_t(rects.size() - first), rects.data() + first);
+}
+
 // Makes the window take pointer events within the region alone (window coordinates).
 void setInputShape(xcb_connection_t* c, xcb_window_t w, const Region& region) {
     const std::vector<xcb_rectangle_t> rects = xcbRectangles(region);
@@ -951,7 +979,7 @@ void QtPlatform::clearArea(QWidget* window, const QVector<QRect>& windowRects) {
         m_batch->clears.insert(m_batch->clears.end(), rects.begin(), rects.end());
         return;
     }
-    xcb_poly_fill_rectangle(c, w, contextOf(c, w).gc, uint32_t(rects.size()), rects.data());
+    fillTightly(c, w, contextOf(c, w).gc, rects);
 }
 
 void QtPlatform::sendBatch() {
@@ -997,8 +1025,7 @@ void QtPlatform::sendBatch() {
         if (b.quiet) xcb_change_window_attributes(c, b.window, XCB_CW_EVENT_MASK, &b.eventMask);
         b.window = XCB_WINDOW_NONE;
     }
-    if (!b.clears.empty())
-        xcb_poly_fill_rectangle(c, b.target, contextOf(c, b.target).gc, uint32_t(b.clears.size()), b.clears.data());
+    if (!b.clears.empty()) fillTightly(c, b.target, contextOf(c, b.target).gc, b.clears);
     b.clears.clear();
     for (const FrameBatch::Put& p : b.puts)
         xcb_shm_put_image(c, p.window, p.gc, p.width, p.rows, 0, 0, p.width, p.rows, p.x, p.y, p.depth,

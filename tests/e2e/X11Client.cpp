@@ -1,6 +1,8 @@
 #include "X11Client.h"
 
+#include <xcb/damage.h>
 #include <xcb/shape.h>
+#include <xcb/xfixes.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -197,4 +199,32 @@ void X11Client::requestClose(xcb_window_t w) {
     xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(m_c);
+}
+
+bool X11Client::watchDamage(xcb_window_t w) {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(m_c, &xcb_damage_id);
+    if (!ext || !ext->present) return false;
+    free(xcb_xfixes_query_version_reply(m_c, xcb_xfixes_query_version(m_c, 5, 0), nullptr));
+    free(xcb_damage_query_version_reply(m_c, xcb_damage_query_version(m_c, 1, 1), nullptr));
+    m_damage = xcb_generate_id(m_c);
+    xcb_damage_create(m_c, m_damage, w, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    m_damaged = xcb_generate_id(m_c);
+    xcb_xfixes_create_region(m_c, m_damaged, 0, nullptr);
+    sync();
+    return true;
+}
+
+QRegion X11Client::damageSince() {
+    if (!m_damage) return {};
+    xcb_damage_subtract(m_c, m_damage, XCB_NONE, m_damaged);
+    Reply<xcb_xfixes_fetch_region_reply_t> r(
+        xcb_xfixes_fetch_region_reply(m_c, xcb_xfixes_fetch_region(m_c, m_damaged), nullptr));
+    QRegion out;
+    if (!r) return out;
+    const xcb_rectangle_t* rects = xcb_xfixes_fetch_region_rectangles(r.get());
+    for (int i = 0; i < xcb_xfixes_fetch_region_rectangles_length(r.get()); ++i)
+        out += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    // The notifications the server sent meanwhile are of no use here.
+    while (xcb_generic_event_t* ev = xcb_poll_for_event(m_c)) free(ev);
+    return out;
 }

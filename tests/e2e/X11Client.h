@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <xcb/xcb.h>
@@ -49,6 +50,10 @@ public:
     QList<QRect> heldShot(xcb_window_t w, const QRect& area, QImage* pixels);
     // Asks the window manager to close the window, as its close command does.
     void requestClose(xcb_window_t w);
+    // Starts gathering what the server reports as changed in the window's pictures, as a compositor hears it;
+    // damageSince() answers with all of it (window coordinates) and starts again. False without the extension.
+    bool watchDamage(xcb_window_t w);
+    QRegion damageSince();
 
 private:
     QByteArray property(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type, int format);
@@ -59,6 +64,7 @@ private:
 
     xcb_connection_t* m_c = nullptr;
     xcb_window_t m_root = 0;
+    uint32_t m_damage = 0, m_damaged = 0; // the damage object and the region it is taken into
     QSize m_screen;
     QHash<QByteArray, xcb_atom_t> m_atoms;
     QHash<xcb_atom_t, QByteArray> m_names;

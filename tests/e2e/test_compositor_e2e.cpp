@@ -1,6 +1,8 @@
 #include "E2eRig.h"
+#include "X11Client.h"
 
 #include <QProcess>
+#include <QThread>
 
 #include <cmath>
 
@@ -70,6 +72,12 @@ struct ClickRecorder {
             [&] { return xev.waitForReadyRead(100), (seen += xev.readAllStandardOutput()).contains(want); }, 3000);
     }
 };
+
+qint64 areaOf(const QRegion& region) {
+    qint64 area = 0;
+    for (const QRect& r : region) area += qint64(r.width()) * r.height();
+    return area;
+}
 
 } // namespace
 
@@ -153,4 +161,40 @@ TEST(CompositorE2e, ACompositorStartedOrStoppedWhileTarvelRunsIsFollowedBothWays
     EXPECT_EQ(shot.pixel(nowAt), TestSkin::Slide);
     EXPECT_TRUE(below.reaches(r.x, beside)) << below.seen.constData();
     EXPECT_EQ(r.title(), "Tarvel 53.13 Degrees");
+}
+
+// A compositor paints again whatever the server reports changed in the window. A slide turning across the
+// desktop changes a thin strip along itself, and that is all that may be reported: not the box around it.
+TEST(CompositorE2e, ATurningSlideReportsOnlyTheStripItSweepsAsChanged) {
+    RunningTarvel r;
+    ASSERT_TRUE(r.x.startCompositor());
+    // Slide A at full length, 30 degrees below the right, across the desktop to its lower edge.
+    ASSERT_TRUE(r.start("MeasurementA=100000\r\nAngleA=30\r\n"));
+    X11Client x11(r.x.display());
+    ASSERT_TRUE(x11.watchDamage(xcb_window_t(r.win.toULong())));
+    const double a = 30 * M_PI / 180;
+    const auto onSlide = [a](double out, double aside) {
+        return QPoint(RunningTarvel::PivotX + int(std::lround(out * std::cos(a) - aside * std::sin(a))),
+                      RunningTarvel::PivotY + int(std::lround(out * std::sin(a) + aside * std::cos(a))));
+    };
+    r.move(onSlide(600, 0));
+    QThread::msleep(50);
+    r.x.run("xdotool", {"mousedown", "1"});
+    r.move(onSlide(600, 3));
+    QThread::msleep(200);
+    x11.damageSince(); // the press and the first step
+    for (int aside = 6; aside <= 15; aside += 3) {
+        r.move(onSlide(600, aside));
+        QThread::msleep(30);
+    }
+    QThread::msleep(200);
+    const QRegion changed = x11.damageSince();
+    r.x.run("xdotool", {"mouseup", "1"});
+    // Turned by about a degree and a half, the slide's far end moves some forty pixels.
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_TRUE(changed.contains(onSlide(1200, 10))) << "the slide did not turn";
+    const QRect box = changed.boundingRect();
+    EXPECT_GT(box.width(), 1000);
+    EXPECT_LT(areaOf(changed), qint64(box.width()) * box.height() / 4)
+        << areaOf(changed) << " pixels reported changed within " << box.width() << "x" << box.height();
 }
