@@ -120,17 +120,20 @@ void Region::unite(const Region& other) {
         return;
     }
     // Sweep over every band edge of both; between two edges each side has at most one band.
-    QVector<int> ys;
-    ys.reserve((m_bands.size() + other.m_bands.size()) * 2);
-    for (const Band& b : m_bands) ys << b.top << b.bottom;
-    for (const Band& b : other.m_bands) ys << b.top << b.bottom;
-    std::sort(ys.begin(), ys.end());
+    // Each side's edges run top to bottom already: merged, not sorted.
+    std::vector<int> edgesA, edgesB;
+    edgesA.reserve(m_bands.size() * 2);
+    edgesB.reserve(other.m_bands.size() * 2);
+    for (const Band& b : m_bands) edgesA.insert(edgesA.end(), {b.top, b.bottom});
+    for (const Band& b : other.m_bands) edgesB.insert(edgesB.end(), {b.top, b.bottom});
+    std::vector<int> ys(edgesA.size() + edgesB.size());
+    std::merge(edgesA.begin(), edgesA.end(), edgesB.begin(), edgesB.end(), ys.begin());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
     Region out;
     std::vector<Span> merged;
     size_t ia = 0, ib = 0;
-    for (int i = 0; i + 1 < ys.size(); ++i) {
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
         const int y0 = ys[i], y1 = ys[i + 1];
         while (ia < m_bands.size() && m_bands[ia].bottom <= y0) ++ia;
         while (ib < other.m_bands.size() && other.m_bands[ib].bottom <= y0) ++ib;

@@ -15,6 +15,35 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Where the pixels of `now` differ from those of `before` (a picture of the same size), as rectangles at `at`:
+// on each row from the first to the last pixel that changed, rows with the same span together.
+void appendChanges(const Bitmap& before, const Bitmap& now, QPoint at, QVector<QRect>& out) {
+    const int w = now.width();
+    QRect open;
+    for (int y = 0; y < now.height(); ++y) {
+        const quint32* a = before.scanLine(y);
+        const quint32* b = now.scanLine(y);
+        if (std::memcmp(a, b, size_t(w) * sizeof(quint32)) == 0) continue;
+        int left = 0, right = w - 1;
+        while (a[left] == b[left]) ++left;
+        while (a[right] == b[right]) --right;
+        const QRect row(at.x() + left, at.y() + y, right - left + 1, 1);
+        if (!open.isNull() && open.left() == row.left() && open.right() == row.right() &&
+            open.bottom() + 1 == row.top()) {
+            open.setBottom(row.top());
+            continue;
+        }
+        if (!open.isNull()) out.append(open);
+        open = row;
+    }
+    if (!open.isNull()) out.append(open);
+}
+
+} // namespace
 
 InstrumentWindow::InstrumentWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Tarvel"));
@@ -209,6 +238,9 @@ void InstrumentWindow::showFrame(FramePicture& picture, const Region& outline) {
     // A blended window changes only where either outline lies: elsewhere both pictures are clear.
     if (m_followsOutline) fitTo(outline);
     if (m_blended) m_changeRects = m_shape.united(outline).rects();
+    // Cut by its outline, the window shows a pixel that changes from outside to inside it only once it is put,
+    // whatever the piece held there before.
+    if (!m_blended && m_shape != outline) m_outlineChange = outline.subtracted(m_shape);
     // A button that went up over another window (a menu) ends the hold here at the latest.
     platform().holdInputShape(this, QGuiApplication::mouseButtons() != Qt::NoButton);
     m_shape = outline;
@@ -218,6 +250,7 @@ void InstrumentWindow::showFrame(FramePicture& picture, const Region& outline) {
     showFrame(picture);
     m_lostRects.clear();
     m_changeRects.clear();
+    m_outlineChange = Region();
     m_shapeFitsFrame = true;
 }
 
@@ -233,8 +266,11 @@ void InstrumentWindow::showFrame(FramePicture& picture) {
     const QVector<QRect>& outline = m_shapeRects;
     // What a blended window showed where no piece lies now must go: the old pieces that no new one matches.
     QRegion gone;
+    // Pieces painted again in the same place, with the one shown before: only the pixels that changed go.
+    std::vector<std::pair<size_t, size_t>> repainted;
     size_t j = 0;
-    for (const FramePicture::Piece& p : m_frame.pieces()) {
+    for (size_t i = 0; i < m_frame.pieces().size(); ++i) {
+        const FramePicture::Piece& p = m_frame.pieces()[i];
         while (j < before.size() && (before[j].rect.top() < p.rect.top() ||
                                      (before[j].rect.top() == p.rect.top() && before[j].rect.left() < p.rect.left()))) {
             if (m_blended) gone += before[j].rect;
@@ -248,6 +284,10 @@ void InstrumentWindow::showFrame(FramePicture& picture) {
                 putPart(p, m_lostRects.constData(), m_lostRects.constData() + m_lostRects.size());
             continue;
         }
+        if (same && !all) {
+            repainted.emplace_back(i, j++);
+            continue;
+        }
         if (same) ++j;
         if (m_blended && !all && !m_changeRects.isEmpty())
             putPart(p, m_changeRects.constData(), m_changeRects.constData() + m_changeRects.size(), BlendedSlack);
@@ -256,6 +296,7 @@ void InstrumentWindow::showFrame(FramePicture& picture) {
         else
             putPart(p, outline.constData(), outline.constData() + outline.size());
     }
+    if (!repainted.empty()) putChanges(before, repainted);
     if (m_blended) {
         for (; j < before.size(); ++j) gone += before[j].rect;
         if (!gone.isEmpty()) {
@@ -267,6 +308,26 @@ void InstrumentWindow::showFrame(FramePicture& picture) {
         }
     }
     platform().flush();
+}
+
+void InstrumentWindow::putChanges(const std::vector<FramePicture::Piece>& before,
+                                  const std::vector<std::pair<size_t, size_t>>& repainted) {
+    // A turning slide repaints every band of pieces it crosses, the base and its read-out with it, while the
+    // pixels that change lie along the slide's edges and in the read-out: the server copies, and a compositor
+    // paints again, only those. On screen each old piece shows its pixels wherever the outline showed it, but
+    // for what the window lost while the outline changed.
+    QVector<QRect> changes;
+    for (const auto& [now, was] : repainted)
+        appendChanges(before[was].pixels, m_frame.pieces()[now].pixels, m_frame.pieces()[now].rect.topLeft(), changes);
+    Region must = Region::fromRects(changes);
+    must.unite(m_outlineChange);
+    if (!m_lostRects.isEmpty()) must.unite(Region::fromRects(m_lostRects));
+    // Beside the outline a blended window's pictures are clear, before as now; a shaped window shows nothing.
+    if (!m_blended) must = must.intersected(m_shape);
+    const QVector<QRect> rects = must.rects();
+    for (const auto& [now, was] : repainted)
+        putPart(m_frame.pieces()[now], rects.constData(), rects.constData() + rects.size(),
+                m_blended ? BlendedSlack : -1);
 }
 
 void InstrumentWindow::updateFrame(const QImage& part, QPoint at) {

@@ -86,6 +86,9 @@ private:
     // draws again: there requests stay tight.
     void putPart(const FramePicture::Piece& p, const QRect* from, const QRect* to, qint64 slack = -1);
     static constexpr qint64 BlendedSlack = 512;
+    // Puts what changed in each piece painted again in the place of an old one (new and old piece indexes).
+    void putChanges(const std::vector<FramePicture::Piece>& before,
+                    const std::vector<std::pair<size_t, size_t>>& repainted);
 
     QPointer<PointerController> m_pointer;
     QPointer<KeyboardController> m_keyboard;
@@ -94,6 +97,7 @@ private:
     QVector<QRect> m_shapeRects;  // the same as rectangles, for the pieces to be cut to
     QVector<QRect> m_lostRects;   // what the window lost of the frame shown while its outline changed
     QVector<QRect> m_changeRects; // on a blended window, where the old or the new outline lies
+    Region m_outlineChange;       // on a shaped window, what the new outline shows that the old did not
     FramePicture m_frame;
     bool m_shapeFitsFrame = false; // the shape sent is the outline of m_frame
     bool m_blended = false;
