@@ -38,6 +38,8 @@ namespace {
 // Shared with the X server for putting pictures: more than the parts of a frame a turning slide changes, and
 // the same at every desktop size.
 constexpr size_t SharedPixelBytes = 4 << 20;
+// What the desktop's smoothed edges look at, a few tiles at a time, fits; larger reads go through the socket.
+constexpr size_t SharedReadBytes = 1 << 20;
 // An outline goes through its core of bands this many rows tall when that spares the X server work of at least
 // about a tenth of a millisecond (in rectangles against rectangles, some nanoseconds each).
 constexpr int CoreRows = 32;
@@ -91,8 +93,8 @@ std::vector<xcb_rectangle_t> xcbRectangles(const Region& region) {
     return out;
 }
 
-// Fills `rects` (banded, as a region gives them) on `d`. The X server reports what one fill request changed as the box around all
-// its rectangles, and a compositor paints all of that box again: the strip a turning slide leaves along the
+// Fills `rects` (banded, as a region gives them) on `d`. The X server reports what one fill request changed as the box
+// around all its rectangles, and a compositor paints all of that box again: the strip a turning slide leaves along the
 // desktop would repaint most of the screen. Rectangles go together only while their box holds few pixels more.
 void fillTightly(xcb_connection_t* c, xcb_drawable_t d, xcb_gcontext_t gc, const std::vector<xcb_rectangle_t>& rects) {
     constexpr int64_t Slack = 512;
@@ -651,12 +653,18 @@ QList<QImage> QtPlatform::grabScreens(const QList<QRect>& screenRects) {
         return Platform::grabScreens(screenRects);
 
     // Every request first, then the replies: one wait for all of them. Parts off every monitor stay black.
+    // What fits goes through shared memory: megabytes through the socket cost more in copies and wake-ups than
+    // in reading the screen.
+    if (!m_sharedReads) m_sharedReads = std::make_unique<SharedPixels>(c, SharedReadBytes, SharedPixels::Use::Reads);
     struct Part {
         int image;
         QRect rect;
-        xcb_get_image_cookie_t cookie;
+        xcb_get_image_cookie_t cookie{};
+        xcb_shm_get_image_cookie_t shared{};
+        size_t offset = SIZE_MAX; // in the shared block, or through the socket
     };
     std::vector<Part> parts;
+    size_t used = 0;
     QList<QImage> out;
     const QList<QScreen*> screens = QGuiApplication::screens();
     for (const QRect& r : screenRects) {
@@ -666,17 +674,34 @@ QList<QImage> QtPlatform::grabScreens(const QList<QRect>& screenRects) {
         for (QScreen* s : screens) {
             const QRect part = s->geometry().intersected(r);
             if (part.isEmpty()) continue;
-            parts.push_back(Part{int(out.size()) - 1, part,
-                                 xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(part.x()), int16_t(part.y()),
-                                               uint16_t(part.width()), uint16_t(part.height()), ~0u)});
+            Part p{int(out.size()) - 1, part};
+            const size_t bytes = size_t(part.width()) * size_t(part.height()) * 4;
+            if (m_sharedReads->isReady() && used + bytes <= m_sharedReads->capacity()) {
+                p.offset = used;
+                used += bytes;
+                p.shared = xcb_shm_get_image(c, root, int16_t(part.x()), int16_t(part.y()), uint16_t(part.width()),
+                                             uint16_t(part.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                             m_sharedReads->segment(), uint32_t(p.offset));
+            } else {
+                p.cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(part.x()), int16_t(part.y()),
+                                         uint16_t(part.width()), uint16_t(part.height()), ~0u);
+            }
+            parts.push_back(p);
         }
     }
     for (const Part& p : parts) {
-        xcb_get_image_reply_t* reply = xcb_get_image_reply(c, p.cookie, nullptr);
-        if (!reply) continue;
-        const auto* src = reinterpret_cast<const quint32*>(xcb_get_image_data(reply));
         const size_t needed = size_t(p.rect.width()) * size_t(p.rect.height()) * 4;
-        if (size_t(xcb_get_image_data_length(reply)) >= needed) {
+        const quint32* src = nullptr;
+        xcb_get_image_reply_t* reply = nullptr;
+        if (p.offset != SIZE_MAX) {
+            xcb_shm_get_image_reply_t* shared = xcb_shm_get_image_reply(c, p.shared, nullptr);
+            if (shared && shared->size >= needed) src = reinterpret_cast<const quint32*>(m_sharedReads->at(p.offset));
+            free(shared);
+        } else if ((reply = xcb_get_image_reply(c, p.cookie, nullptr)) &&
+                   size_t(xcb_get_image_data_length(reply)) >= needed) {
+            src = reinterpret_cast<const quint32*>(xcb_get_image_data(reply));
+        }
+        if (src) {
             QImage& img = out[p.image];
             const QPoint at = p.rect.topLeft() - screenRects[p.image].topLeft();
             for (int y = 0; y < p.rect.height(); ++y) {

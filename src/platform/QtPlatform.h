@@ -104,7 +104,8 @@ private:
     QHash<quintptr, Context> m_contexts;
     Context& contextOf(xcb_connection_t* c, quint32 window);
     std::vector<quint32> m_rows;
-    std::unique_ptr<SharedPixels> m_shared; // made at the first put
+    std::unique_ptr<SharedPixels> m_shared;      // made at the first put
+    std::unique_ptr<SharedPixels> m_sharedReads; // made at the first read of the screen
     // A frame's shape and the puts after it, held until flush().
     struct FrameBatch;
     std::unique_ptr<FrameBatch> m_batch;

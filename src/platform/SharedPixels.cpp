@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-SharedPixels::SharedPixels(xcb_connection_t* c, size_t bytes) : m_connection(c) {
+SharedPixels::SharedPixels(xcb_connection_t* c, size_t bytes, Use use) : m_connection(c) {
     if (!c) return;
     // Descriptors pass only over a local socket; xcb closes a connection that fails to send one.
     sockaddr_storage address{};
@@ -34,9 +34,10 @@ SharedPixels::SharedPixels(xcb_connection_t* c, size_t bytes) : m_connection(c) 
         close(fd);
         return;
     }
-    // The server maps the block read-only; xcb closes the descriptor once it is sent.
+    // Only a block it reads from is mapped read-only by the server; xcb closes the descriptor once it is sent.
     m_segment = xcb_generate_id(c);
-    if (xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_fd_checked(c, m_segment, fd, 1))) {
+    const uint8_t readOnly = use == Use::Puts;
+    if (xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_fd_checked(c, m_segment, fd, readOnly))) {
         free(error);
         munmap(data, bytes);
         return;

@@ -61,8 +61,10 @@ template <class Wait> size_t RingRoom::take(size_t bytes, Wait&& waitForServer) 
 class SharedPixels {
 public:
     // Attaches to the server on `c`; when it cannot share memory with us (a remote display, no MIT-SHM 1.2),
-    // the block is not ready and puts go through the socket.
-    SharedPixels(xcb_connection_t* c, size_t bytes);
+    // the block is not ready and pictures go through the socket. For puts the server only reads the block;
+    // for reads it writes there what it reads off the screen.
+    enum class Use { Puts, Reads };
+    SharedPixels(xcb_connection_t* c, size_t bytes, Use use = Use::Puts);
     ~SharedPixels();
     SharedPixels(const SharedPixels&) = delete;
     SharedPixels& operator=(const SharedPixels&) = delete;
@@ -74,6 +76,8 @@ public:
     // what was taken since hold().
     uint8_t* take(size_t bytes, uint32_t* offset);
     void hold() { m_room.hold(); }
+    // For reads: the block's bytes from `offset` on.
+    const uint8_t* at(size_t offset) const { return m_data + offset; }
     void release() { m_room.release(); }
 
 private:
