@@ -56,8 +56,8 @@ template <class Wait> size_t RingRoom::take(size_t bytes, Wait&& waitForServer) 
     return offset;
 }
 
-// A block of memory the X server maps too, so that pictures put into windows are copied once into it instead
-// of through the socket.
+// A block of memory the X server maps too, so that pictures put into windows, or read off the screen, are copied
+// once through it instead of through the socket.
 class SharedPixels {
 public:
     // Attaches to the server on `c`; when it cannot share memory with us (a remote display, no MIT-SHM 1.2),
