@@ -37,6 +37,8 @@ namespace {
 constexpr int StartDelayMs = 1;
 // Time for the windows below to redraw after the instrument moved, before the desktop is looked at again.
 constexpr int BackdropDelayMs = 150;
+// While a drag goes on the window title follows the reading this often at most.
+constexpr int DragTitleMs = 100;
 // Time for the window manager to say which window is active after the instrument lost the focus.
 constexpr int ActiveWindowSettleMs = 100;
 // Time for the windows below to redraw once the instrument is hidden to look behind it.
@@ -55,6 +57,8 @@ AppController::AppController(const QString& installDir, const QString& optionsFi
     connect(&m_startTimer, &QTimer::timeout, this, &AppController::finishStartup);
     m_backdropTimer.setSingleShot(true);
     connect(&m_backdropTimer, &QTimer::timeout, this, &AppController::refreshBackdrop);
+    m_titleTimer.setSingleShot(true);
+    connect(&m_titleTimer, &QTimer::timeout, this, [this] { m_window->setWindowTitle(m_title); });
     m_trayWatch.setInterval(TrayWatchMs);
     connect(&m_trayWatch, &QTimer::timeout, this, [this] {
         // Hidden with nothing to come back from: the instrument shows itself again.
@@ -569,6 +573,7 @@ void AppController::renderFrame() {
     composePicture(showsVeil());
     FramePicture picture = m_renderer.picture(m_scene);
     m_window->showFrame(picture, m_renderer.outline());
+    sendTitle();
 
     m_state.needsFrame = false;
     // The instrument's place is saved soon after it moves, so that a log-out or a lost display loses little.
@@ -645,10 +650,19 @@ void AppController::showReading() {
         tip += QLatin1Char('\n') + (m_lock->hasShortcut() ? tr("Locked: %1 unlocks").arg(m_lock->shortcutText())
                                                           : tr("Locked: this icon's menu unlocks"));
     m_tray.setTip(tip);
-    if (caption != m_title) {
-        m_title = caption;
-        m_window->setWindowTitle(caption);
+    m_title = caption;
+}
+
+void AppController::sendTitle() {
+    if (m_title == m_window->windowTitle()) return;
+    // Each change of the title wakes the window manager and a compositor: it goes after the frame, so that they
+    // find its pixels there first, and during a drag ten times a second is plenty.
+    if (m_pointer && m_pointer->isDragging()) {
+        if (!m_titleTimer.isActive()) m_titleTimer.start(DragTitleMs);
+        return;
     }
+    m_titleTimer.stop();
+    m_window->setWindowTitle(m_title);
 }
 
 QVector<QRect> AppController::backdropTiles(const FramePicture& picture) const {

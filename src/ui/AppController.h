@@ -164,6 +164,7 @@ private:
     // The window, the repeat's pointer and the compositor over the virtual desktop as it stands now.
     void followDesktop();
     void showReading();
+    void sendTitle();
     void composePicture(bool veiled);
     // The tiles of the desktop behind the pieces of `picture`, and the backdrop with them seen.
     QVector<QRect> backdropTiles(const FramePicture& picture) const;
@@ -212,7 +213,8 @@ private:
     std::unique_ptr<SettingsSaver> m_saver;
     QTimer m_startTimer;
     QTimer m_backdropTimer;
-    QTimer m_trayWatch; // runs while the instrument is hidden in the tray
+    QTimer m_titleTimer; // sends m_title to the window
+    QTimer m_trayWatch;  // runs while the instrument is hidden in the tray
 
     QSet<QString> m_toldSkinProblems;
     QList<SkinProblem> m_untoldSkinProblems;
