@@ -573,7 +573,6 @@ void AppController::renderFrame() {
     composePicture(showsVeil());
     FramePicture picture = m_renderer.picture(m_scene);
     m_window->showFrame(picture, m_renderer.outline());
-    sendTitle();
 
     m_state.needsFrame = false;
     // The instrument's place is saved soon after it moves, so that a log-out or a lost display loses little.
@@ -651,12 +650,9 @@ void AppController::showReading() {
                                                           : tr("Locked: this icon's menu unlocks"));
     m_tray.setTip(tip);
     m_title = caption;
-}
-
-void AppController::sendTitle() {
     if (m_title == m_window->windowTitle()) return;
-    // Each change of the title wakes the window manager and a compositor: it goes after the frame, so that they
-    // find its pixels there first, and during a drag ten times a second is plenty.
+    // Each change of the title wakes the window manager and a compositor: during a drag ten times a second is
+    // plenty.
     if (m_pointer && m_pointer->isDragging()) {
         if (!m_titleTimer.isActive()) m_titleTimer.start(DragTitleMs);
         return;

@@ -164,7 +164,6 @@ private:
     // The window, the repeat's pointer and the compositor over the virtual desktop as it stands now.
     void followDesktop();
     void showReading();
-    void sendTitle();
     void composePicture(bool veiled);
     // The tiles of the desktop behind the pieces of `picture`, and the backdrop with them seen.
     QVector<QRect> backdropTiles(const FramePicture& picture) const;
