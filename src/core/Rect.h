@@ -15,3 +15,30 @@ struct Rect {
     static Rect fromQRect(const QRect& r) { return Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
     bool operator==(const Rect&) const = default;
 };
+
+// Rectangles gathered into one box while it holds at most `slack` pixels more than they cover: what lies close
+// together goes to the X server in one request, what lies apart in several.
+class TightBox {
+public:
+    explicit TightBox(qint64 slack) : m_slack(slack) {}
+    // Takes `r` in, unless that would make the box too loose: then nothing changes.
+    bool join(const QRect& r) {
+        const qint64 pixels = qint64(r.width()) * r.height();
+        const QRect joined = m_box | r;
+        if (!m_box.isEmpty() && qint64(joined.width()) * joined.height() > m_covered + pixels + m_slack) return false;
+        m_box = joined;
+        m_covered += pixels;
+        return true;
+    }
+    // Starts a new box with `r`.
+    void restart(const QRect& r) {
+        m_box = r;
+        m_covered = qint64(r.width()) * r.height();
+    }
+    const QRect& box() const { return m_box; }
+
+private:
+    qint64 m_slack;
+    QRect m_box;
+    qint64 m_covered = 0;
+};

@@ -121,13 +121,12 @@ void Region::unite(const Region& other) {
     }
     // Sweep over every band edge of both; between two edges each side has at most one band.
     // Each side's edges run top to bottom already: merged, not sorted.
-    std::vector<int> edgesA, edgesB;
-    edgesA.reserve(m_bands.size() * 2);
-    edgesB.reserve(other.m_bands.size() * 2);
-    for (const Band& b : m_bands) edgesA.insert(edgesA.end(), {b.top, b.bottom});
-    for (const Band& b : other.m_bands) edgesB.insert(edgesB.end(), {b.top, b.bottom});
-    std::vector<int> ys(edgesA.size() + edgesB.size());
-    std::merge(edgesA.begin(), edgesA.end(), edgesB.begin(), edgesB.end(), ys.begin());
+    std::vector<int> ys;
+    ys.reserve((m_bands.size() + other.m_bands.size()) * 2);
+    for (const Band& b : m_bands) ys.insert(ys.end(), {b.top, b.bottom});
+    const auto mine = long(ys.size());
+    for (const Band& b : other.m_bands) ys.insert(ys.end(), {b.top, b.bottom});
+    std::inplace_merge(ys.begin(), ys.begin() + mine, ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
     Region out;

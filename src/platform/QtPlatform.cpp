@@ -3,6 +3,7 @@
 #include "PortalShortcut.h"
 #include "SharedPixels.h"
 #include "XcbSupport.h"
+#include "core/Rect.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -97,26 +98,15 @@ std::vector<xcb_rectangle_t> xcbRectangles(const Region& region) {
 // around all its rectangles, and a compositor paints all of that box again: the strip a turning slide leaves along the
 // desktop would repaint most of the screen. Rectangles go together only while their box holds few pixels more.
 void fillTightly(xcb_connection_t* c, xcb_drawable_t d, xcb_gcontext_t gc, const std::vector<xcb_rectangle_t>& rects) {
-    constexpr int64_t Slack = 512;
+    constexpr qint64 Slack = 512;
+    TightBox box(Slack);
     size_t first = 0;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int64_t covered = 0;
     for (size_t i = 0; i < rects.size(); ++i) {
-        const xcb_rectangle_t& r = rects[i];
-        const int64_t area = int64_t(r.width) * r.height;
-        if (i > first) {
-            const int l = std::min(left, int(r.x)), t = std::min(top, int(r.y));
-            const int rr = std::max(right, r.x + r.width), b = std::max(bottom, r.y + r.height);
-            if (int64_t(rr - l) * (b - t) <= covered + area + Slack) {
-                left = l, top = t, right = rr, bottom = b;
-                covered += area;
-                continue;
-            }
-            xcb_poly_fill_rectangle(c, d, gc, uint32_t(i - first), rects.data() + first);
-            first = i;
-        }
-        left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
-        covered = area;
+        const QRect r(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        if (box.join(r)) continue;
+        xcb_poly_fill_rectangle(c, d, gc, uint32_t(i - first), rects.data() + first);
+        first = i;
+        box.restart(r);
     }
     if (first < rects.size()) xcb_poly_fill_rectangle(c, d, gc, uint32_t(rects.size() - first), rects.data() + first);
 }

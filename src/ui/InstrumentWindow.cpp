@@ -1,6 +1,7 @@
 #include "InstrumentWindow.h"
 
 #include "AppIcon.h"
+#include "core/Rect.h"
 #include "input/KeyboardController.h"
 #include "input/PointerController.h"
 #include "platform/Platform.h"
@@ -351,28 +352,18 @@ void InstrumentWindow::putPart(const FramePicture::Piece& p, const QRect* from, 
     // Each request costs the X server work across the whole outline (it clips to every rectangle of it, and
     // its damage tracking goes through the same list), while a pixel more costs little: the longer the
     // outline, the more pixels a request may carry that nothing needs.
-    const qint64 slackPixels = slack >= 0 ? slack : 2048 + 8 * qint64(m_shapeRects.size());
-    QRect group;
-    qint64 groupPixels = 0;
+    TightBox group(slack >= 0 ? slack : 2048 + 8 * qint64(m_shapeRects.size()));
     const auto send = [&] {
-        if (!group.isEmpty())
-            platform().putImage(this, p.pixels.image(), group.translated(-p.rect.topLeft()),
-                                m_placement.toWindow(group.topLeft()));
+        if (!group.box().isEmpty())
+            platform().putImage(this, p.pixels.image(), group.box().translated(-p.rect.topLeft()),
+                                m_placement.toWindow(group.box().topLeft()));
     };
     auto r = std::lower_bound(from, to, p.rect.top(), [](const QRect& a, int top) { return a.bottom() < top; });
     for (; r != to && r->top() <= p.rect.bottom(); ++r) {
         const QRect part = r->intersected(p.rect);
-        if (part.isEmpty()) continue;
-        const qint64 pixels = qint64(part.width()) * part.height();
-        const QRect joined = group | part;
-        if (!group.isEmpty() && qint64(joined.width()) * joined.height() > groupPixels + pixels + slackPixels) {
-            send();
-            group = part;
-            groupPixels = pixels;
-        } else {
-            group = joined;
-            groupPixels += pixels;
-        }
+        if (part.isEmpty() || group.join(part)) continue;
+        send();
+        group.restart(part);
     }
     send();
 }
