@@ -100,6 +100,15 @@ Region Region::fromRects(const QVector<QRect>& rects) {
     return out;
 }
 
+size_t Region::firstBandBelow(const std::vector<Band>& bands, size_t from, int y) {
+    // The next few one by one, as two regions walked together mostly need; farther ones by search.
+    for (const size_t near = std::min(bands.size(), from + 8); from < near; ++from)
+        if (bands[from].bottom > y) return from;
+    return size_t(std::lower_bound(bands.begin() + long(from), bands.end(), y,
+                                   [](const Band& b, int v) { return b.bottom <= v; }) -
+                  bands.begin());
+}
+
 void Region::appendBand(int top, int bottom, const Span* spans, int count) {
     if (count <= 0 || top >= bottom) return;
     if (!m_bands.empty()) {
@@ -160,12 +169,20 @@ Region Region::united(const Region& other) const {
 Region Region::intersected(const Region& other) const {
     Region out;
     if (isEmpty() || other.isEmpty()) return out;
-    // Both run top to bottom: walk them together, band against band where their rows meet.
-    out.m_bands.reserve(std::max(m_bands.size(), other.m_bands.size()));
-    out.m_spans.reserve(std::max(m_spans.size(), other.m_spans.size()));
+    // Both run top to bottom: walk them together, band against band where their rows meet. A small region
+    // against a large one (a frame's changes against its outline) skips the large one's bands above each of
+    // its own by search, not one by one.
     std::vector<Span> common;
     size_t ia = 0, ib = 0;
     while (ia < m_bands.size() && ib < other.m_bands.size()) {
+        if (m_bands[ia].bottom <= other.m_bands[ib].top) {
+            ia = firstBandBelow(m_bands, ia, other.m_bands[ib].top);
+            continue;
+        }
+        if (other.m_bands[ib].bottom <= m_bands[ia].top) {
+            ib = firstBandBelow(other.m_bands, ib, m_bands[ia].top);
+            continue;
+        }
         const Band& a = m_bands[ia];
         const Band& b = other.m_bands[ib];
         const int top = std::max(a.top, b.top), bottom = std::min(a.bottom, b.bottom);
@@ -189,7 +206,7 @@ Region Region::subtracted(const Region& other) const {
     for (const Band& a : m_bands) {
         // The band split where other's bands begin and end within it.
         int y = a.top;
-        while (ib < other.m_bands.size() && other.m_bands[ib].bottom <= y) ++ib;
+        ib = firstBandBelow(other.m_bands, ib, y);
         size_t k = ib;
         while (y < a.bottom) {
             while (k < other.m_bands.size() && other.m_bands[k].bottom <= y) ++k;

@@ -52,6 +52,8 @@ private:
         int first, count; // into m_spans
     };
     void appendBand(int top, int bottom, const Span* spans, int count);
+    // The first of `bands` from `from` on that reaches below row `y`.
+    static size_t firstBandBelow(const std::vector<Band>& bands, size_t from, int y);
     const Span* spansOf(const Band& b) const { return m_spans.data() + b.first; }
 
     std::vector<Band> m_bands;

@@ -42,7 +42,7 @@ TEST(Region, UnionsMatchAnIndependentReferenceAndStayCanonical) {
 
 TEST(Region, IntersectionsAndDifferencesMatchAnIndependentReferenceAndStayCanonical) {
     // Overlapping, touching, apart, one inside the other, bands that split and merge again, staircases.
-    const QVector<QPair<QVector<QRect>, QVector<QRect>>> cases = {
+    QVector<QPair<QVector<QRect>, QVector<QRect>>> cases = {
         {{QRect(0, 0, 10, 10)}, {QRect(5, 5, 10, 10)}},
         {{QRect(0, 0, 10, 10)}, {QRect(10, 0, 5, 10)}},
         {{QRect(0, 0, 4, 4)}, {QRect(20, 20, 4, 4)}},
@@ -51,6 +51,10 @@ TEST(Region, IntersectionsAndDifferencesMatchAnIndependentReferenceAndStayCanoni
         {{QRect(0, 0, 3, 1), QRect(1, 1, 3, 1), QRect(2, 2, 3, 1), QRect(3, 3, 3, 1)},
          {QRect(0, 0, 4, 1), QRect(0, 1, 4, 1), QRect(10, 1, 2, 3), QRect(0, 2, 4, 2)}},
     };
+    // A slanted edge, a band a row, against a few bands between, across and beyond its rows.
+    QVector<QRect> edge;
+    for (int y = 0; y < 40; ++y) edge.append(QRect(y, y, 6, 1));
+    cases.append({edge, {QRect(14, 17, 5, 2), QRect(0, 30, 50, 1), QRect(1, 38, 3, 9), QRect(0, -5, 9, 2)}});
     for (const auto& [a, b] : cases) {
         const Region ra = Region::fromRects(a), rb = Region::fromRects(b);
         const Region both = ra.intersected(rb);
