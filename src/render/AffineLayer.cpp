@@ -90,6 +90,15 @@ std::optional<PaintKey> AffineLayer::paintKey() const {
                     quint32(m_bitmap.filter) | quint32(m_bitmap.drawMode) << 1 | quint32(m_bitmap.masterAlpha) << 8};
 }
 
+const QImage& AffineLayer::premultiplied() const {
+    const Source& src = source();
+    if (src.premultiplied.isNull())
+        m_source.premultiplied = m_bitmap.image().format() == QImage::Format_ARGB32_Premultiplied
+                                     ? m_bitmap.image()
+                                     : m_bitmap.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return m_source.premultiplied;
+}
+
 const AffineLayer::Source& AffineLayer::source() const {
     const QImage& img = m_bitmap.image();
     if (m_source.key == img.cacheKey()) return m_source;
@@ -161,18 +170,16 @@ bool AffineLayer::paintInto(QImage& device, QPoint origin, TouchedColumns* touch
     // that they have no outer edge for antialiasing to smooth (resampled, they fade out inside it).
     if (t.type() <= QTransform::TxScale) return false;
     const bool linear = m_bitmap.filter == Filter::Linear;
-    const Source& src = source();
-    if (linear && !src.clearRim) return false;
+    if (linear && !source().clearRim) return false;
     bool invertible = false;
     const QTransform inv = t.inverted(&invertible);
     if (!invertible || inv.type() == QTransform::TxProject) return false;
-    if (src.premultiplied.isNull())
-        m_source.premultiplied = m_bitmap.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage& picture = premultiplied();
 
-    const int w = m_bitmap.width(), h = m_bitmap.height();
+    const int w = picture.width(), h = picture.height();
     const quint32 opacity = m_bitmap.masterAlpha;
-    const quint32* const pixels = reinterpret_cast<const quint32*>(src.premultiplied.constBits());
-    const qsizetype stride = src.premultiplied.bytesPerLine() / 4;
+    const quint32* const pixels = reinterpret_cast<const quint32*>(picture.constBits());
+    const qsizetype stride = picture.bytesPerLine() / 4;
     uchar* const out = device.bits();
     const qsizetype outStride = device.bytesPerLine();
     const int left = origin.x(), right = origin.x() + device.width();
@@ -257,7 +264,9 @@ void AffineLayer::paint(QPainter& p, QPoint origin) {
                               : linear        ? SmoothBands{PlainBandRows, device.width()}
                                               : SmoothBands{device.height(), device.width()};
     if (bands.rows >= device.height() && bands.columns >= device.width()) {
-        p.drawImage(QPointF(0, 0), m_bitmap.image());
+        // Qt blends a premultiplied picture onto a premultiplied device in its fastest loop; any other format it
+        // converts pixel by pixel on each draw, to the same values.
+        p.drawImage(QPointF(0, 0), premultiplied());
         return;
     }
     for (int y = 0; y < device.height(); y += bands.rows)

@@ -56,6 +56,8 @@ private:
         bool clearRim = false; // every pixel on the rim is fully transparent
     };
     const Source& source() const;
+    // The picture in the device's own format, made once for each picture.
+    const QImage& premultiplied() const;
 
     Bitmap m_bitmap;
     mutable Source m_source;
