@@ -269,8 +269,12 @@ void AffineLayer::paint(QPainter& p, QPoint origin) {
         p.drawImage(QPointF(0, 0), premultiplied());
         return;
     }
-    for (int y = 0; y < device.height(); y += bands.rows)
-        for (int x = 0; x < device.width(); x += bands.columns) {
+    // Only the bands the picture reaches (its antialiased edge a pixel beyond its box): a small picture on a
+    // piece would otherwise pay a clipped draw for every band of it.
+    const QRect reach = t.mapRect(QRectF(m_bitmap.image().rect())).toAlignedRect().adjusted(-2, -2, 2, 2) & device;
+    if (reach.isEmpty()) return;
+    for (int y = reach.top() - reach.top() % bands.rows; y <= reach.bottom(); y += bands.rows)
+        for (int x = reach.left() - reach.left() % bands.columns; x <= reach.right(); x += bands.columns) {
             p.resetTransform();
             p.setClipRect(QRect(x, y, bands.columns, bands.rows) & device);
             p.setTransform(t);

@@ -247,9 +247,11 @@ void InstrumentWindow::showFrame(FramePicture& picture, const Region& outline) {
     m_shape = outline;
     m_shapeRects = m_shape.rects();
     const Region lost = platform().setWindowShape(this, m_placement.toWindow(m_shape), uncovered);
-    m_lostRects = m_placement.fromWindow(lost).rects();
+    m_lost = m_placement.fromWindow(lost);
+    m_lostRects = m_lost.rects();
     showFrame(picture);
     m_lostRects.clear();
+    m_lost = Region();
     m_changeRects.clear();
     m_outlineChange = Region();
     m_shapeFitsFrame = true;
@@ -317,12 +319,17 @@ void InstrumentWindow::putChanges(const std::vector<FramePicture::Piece>& before
     // pixels that change lie along the slide's edges and in the read-out: the server copies, and a compositor
     // paints again, only those. On screen each old piece shows its pixels wherever the outline showed it, but
     // for what the window lost while the outline changed.
-    QVector<QRect> changes;
-    for (const auto& [now, was] : repainted)
+    QVector<QRect> changes, pieces;
+    for (const auto& [now, was] : repainted) {
         appendChanges(before[was].pixels, m_frame.pieces()[now].pixels, m_frame.pieces()[now].rect.topLeft(), changes);
+        pieces.append(m_frame.pieces()[now].rect);
+    }
     Region must = Region::fromRects(changes);
-    must.unite(m_outlineChange);
-    if (!m_lostRects.isEmpty()) must.unite(Region::fromRects(m_lostRects));
+    // What the outline newly shows and what the window lost run along the whole outline; these pieces need only
+    // their own part of it, found without a walk along all of it.
+    const Region within = Region::fromRects(pieces);
+    must.unite(m_outlineChange.intersected(within));
+    if (!m_lost.isEmpty()) must.unite(m_lost.intersected(within));
     // Beside the outline a blended window's pictures are clear, before as now; a shaped window shows nothing.
     if (!m_blended) must = must.intersected(m_shape);
     const QVector<QRect> rects = must.rects();

@@ -95,7 +95,8 @@ private:
     WindowPlacement m_placement;
     Region m_shape;
     QVector<QRect> m_shapeRects;  // the same as rectangles, for the pieces to be cut to
-    QVector<QRect> m_lostRects;   // what the window lost of the frame shown while its outline changed
+    Region m_lost;                // what the window lost of the frame shown while its outline changed
+    QVector<QRect> m_lostRects;   // the same as rectangles
     QVector<QRect> m_changeRects; // on a blended window, where the old or the new outline lies
     Region m_outlineChange;       // on a shaped window, what the new outline shows that the old did not
     FramePicture m_frame;
