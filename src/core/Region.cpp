@@ -198,9 +198,7 @@ Region Region::intersected(const Region& other) const {
     return out;
 }
 
-Region Region::subtracted(const Region& other) const {
-    if (isEmpty() || other.isEmpty()) return *this;
-    Region out;
+template <class F> void Region::forEachBandLeft(const Region& other, F f) const {
     std::vector<Span> left;
     size_t ib = 0;
     for (const Band& a : m_bands) {
@@ -215,14 +213,29 @@ Region Region::subtracted(const Region& other) const {
                                : (k < other.m_bands.size() ? std::min(a.bottom, other.m_bands[k].top) : a.bottom);
             if (b) {
                 subtractSpans(spansOf(a), a.count, other.spansOf(*b), b->count, left);
-                out.appendBand(y, next, left.data(), int(left.size()));
+                f(y, next, left.data(), int(left.size()));
             } else {
-                out.appendBand(y, next, spansOf(a), a.count);
+                f(y, next, spansOf(a), a.count);
             }
             y = next;
         }
     }
+}
+
+Region Region::subtracted(const Region& other) const {
+    if (isEmpty() || other.isEmpty()) return *this;
+    Region out;
+    forEachBandLeft(other, [&out](int top, int bottom, const Span* spans, int count) {
+        out.appendBand(top, bottom, spans, count);
+    });
     return out;
+}
+
+int Region::subtractedRectCount(const Region& other) const {
+    if (isEmpty() || other.isEmpty()) return rectCount();
+    int count = 0;
+    forEachBandLeft(other, [&count](int, int, const Span*, int n) { count += n; });
+    return count;
 }
 
 Region Region::coreOf(int rows) const {

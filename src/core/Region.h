@@ -21,6 +21,9 @@ public:
     Region united(const Region& other) const;
     Region intersected(const Region& other) const;
     Region subtracted(const Region& other) const;
+    // About the rectangles subtracted(other) would hold, without making it: at least as many, as many where
+    // no two rows of the difference are alike.
+    int subtractedRectCount(const Region& other) const;
     void translate(int dx, int dy);
     // The pixels that every row of their group of `rows` rows holds, the groups starting at multiples of
     // `rows`: a region of few bands inside this one, where a thin slanted line leaves nothing.
@@ -52,6 +55,9 @@ private:
         int first, count; // into m_spans
     };
     void appendBand(int top, int bottom, const Span* spans, int count);
+    // Calls f(top, bottom, spans, count) for each band of what other leaves of this region, top to bottom; bands
+    // alike are not merged.
+    template <class F> void forEachBandLeft(const Region& other, F f) const;
     // The first of `bands` from `from` on that reaches below row `y`.
     static size_t firstBandBelow(const std::vector<Band>& bands, size_t from, int y);
     const Span* spansOf(const Band& b) const { return m_spans.data() + b.first; }

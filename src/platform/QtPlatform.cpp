@@ -899,7 +899,7 @@ Region QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncover
     if (!st.blended && !b.switching && !before.isEmpty() && !region.isEmpty()) {
         Region through = before.intersected(region);
         if (uncovered == Uncovered::PaintedNext) {
-            const qint64 exactCost = qint64(before.subtracted(through).rectCount()) * (through.rectCount() + 1);
+            const qint64 exactCost = qint64(before.subtractedRectCount(through)) * (through.rectCount() + 1);
             if (exactCost > CoreWorthFrom) {
                 const Region core = through.coreOf(CoreRows);
                 // A window the server keeps a picture of loses nothing when its outline shrinks.

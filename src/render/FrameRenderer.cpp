@@ -49,6 +49,15 @@ void layRunsUnder(Bitmap& picture, QPoint at, std::span<const CoveredRun> runs, 
                        *bleed | 0xff000000u);
 }
 
+// The veil over the painted runs alone: elsewhere the picture is clear, and stays so.
+void veilRuns(Bitmap& picture, QPoint at, std::span<const CoveredRun> runs, const VeilLayer* veil) {
+    if (!veil || picture.isEmpty()) return;
+    // The colour as Qt fills with it.
+    const quint32 color = qPremultiply(QColor::fromRgba(veil->color()).rgba64()).toArgb32();
+    for (const CoveredRun& run : runs)
+        veilRow(picture.scanLine(run.y - at.y()) + (run.left - at.x()), run.right - run.left, color);
+}
+
 void veilOver(Bitmap& picture, QPoint at, VeilLayer* veil) {
     if (!veil || picture.isEmpty()) return;
     QPainter p(&picture.image());
@@ -88,7 +97,7 @@ void FrameRenderer::composePicture(InstrumentScene& scene, std::optional<quint32
         if (p.pixels.isEmpty()) continue;
         // Only what the outline shows needs laying over anything.
         layRunsUnder(p.pixels, p.rect.topLeft(), c.coverage(i), bleed, backdrop);
-        veilOver(p.pixels, p.rect.topLeft(), veiled ? veil : nullptr);
+        veilRuns(p.pixels, p.rect.topLeft(), c.coverage(i), veiled ? veil : nullptr);
         c.setTag(i, tag);
     }
     c.markPainted();

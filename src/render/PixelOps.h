@@ -49,6 +49,22 @@ inline quint32 byteMul(quint32 x, quint32 a) {
     return x | t;
 }
 
+// Each channel of premultiplied x times a plus y times b, over 255, rounded as Qt's raster engine does.
+inline quint32 interpolate255(quint32 x, quint32 a, quint32 y, quint32 b) {
+    quint32 t = (x & 0xff00ffu) * a + (y & 0xff00ffu) * b;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a + ((y >> 8) & 0xff00ffu) * b;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return x | t;
+}
+
+// Lays the premultiplied `color` over the `n` pixels of a row only as far as each is painted, as QPainter's
+// SourceAtop fill does.
+inline void veilRow(quint32* row, int n, quint32 color) {
+    const quint32 keep = 255 - (color >> 24);
+    for (int i = 0; i < n; ++i) row[i] = interpolate255(color, row[i] >> 24, row[i], keep);
+}
+
 // Lays `n` premultiplied pixels of a row over `under` (as many opaque pixels), or over the opaque `color` where
 // that is null, as QPainter's DestinationOver does; false if a pixel of `under` was not opaque (it is left).
 bool composeRowOver(quint32* row, int n, const quint32* under, quint32 color);

@@ -241,9 +241,10 @@ void InstrumentWindow::showFrame(FramePicture& picture, const Region& outline) {
     if (m_blended) m_changeRects = m_shape.united(outline).rects();
     // Cut by its outline, the window shows a pixel that changes from outside to inside it only once it is put,
     // whatever the piece held there before.
-    if (!m_blended && m_shape != outline) m_outlineChange = outline.subtracted(m_shape);
+    m_outlineChanged = !m_blended && m_shape != outline;
     // A button that went up over another window (a menu) ends the hold here at the latest.
     platform().holdInputShape(this, QGuiApplication::mouseButtons() != Qt::NoButton);
+    if (m_outlineChanged) m_shownBefore = std::move(m_shape);
     m_shape = outline;
     m_shapeRects = m_shape.rects();
     const Region lost = platform().setWindowShape(this, m_placement.toWindow(m_shape), uncovered);
@@ -253,7 +254,8 @@ void InstrumentWindow::showFrame(FramePicture& picture, const Region& outline) {
     m_lostRects.clear();
     m_lost = Region();
     m_changeRects.clear();
-    m_outlineChange = Region();
+    m_outlineChanged = false;
+    m_shownBefore = Region();
     m_shapeFitsFrame = true;
 }
 
@@ -328,7 +330,7 @@ void InstrumentWindow::putChanges(const std::vector<FramePicture::Piece>& before
     // What the outline newly shows and what the window lost run along the whole outline; these pieces need only
     // their own part of it, found without a walk along all of it.
     const Region within = Region::fromRects(pieces);
-    must.unite(m_outlineChange.intersected(within));
+    if (m_outlineChanged) must.unite(m_shape.intersected(within).subtracted(m_shownBefore));
     if (!m_lost.isEmpty()) must.unite(m_lost.intersected(within));
     // Beside the outline a blended window's pictures are clear, before as now; a shaped window shows nothing.
     if (!m_blended) must = must.intersected(m_shape);

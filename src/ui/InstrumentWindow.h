@@ -94,11 +94,12 @@ private:
     QPointer<KeyboardController> m_keyboard;
     WindowPlacement m_placement;
     Region m_shape;
-    QVector<QRect> m_shapeRects;  // the same as rectangles, for the pieces to be cut to
-    Region m_lost;                // what the window lost of the frame shown while its outline changed
-    QVector<QRect> m_lostRects;   // the same as rectangles
-    QVector<QRect> m_changeRects; // on a blended window, where the old or the new outline lies
-    Region m_outlineChange;       // on a shaped window, what the new outline shows that the old did not
+    QVector<QRect> m_shapeRects;   // the same as rectangles, for the pieces to be cut to
+    Region m_lost;                 // what the window lost of the frame shown while its outline changed
+    QVector<QRect> m_lostRects;    // the same as rectangles
+    QVector<QRect> m_changeRects;  // on a blended window, where the old or the new outline lies
+    bool m_outlineChanged = false; // on a shaped window: the frame's outline differs from the one shown before,
+    Region m_shownBefore;          // which is this
     FramePicture m_frame;
     bool m_shapeFitsFrame = false; // the shape sent is the outline of m_frame
     bool m_blended = false;
