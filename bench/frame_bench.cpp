@@ -134,18 +134,20 @@ void BM_RegionBuild(benchmark::State& state) {
     state.counters["box_px"] = double(boxPixels(w));
 }
 
-// The X server's part: the outline of two frames sent in turn, and nothing else.
+// The X server's part of a drag step: the outlines of two frames 0.4 degrees apart (a 2-pixel move 300 pixels
+// out) sent in turn as a drag sends them, and nothing else.
 void BM_ShapeOnly(benchmark::State& state) {
     AppController& w = *g_app;
     setLengths(w, state.range(0) ? float(w.state().maxSlideLength) : 200.f);
     const Region a = w.renderer().outline();
-    w.state().angleA += state.range(0) ? 0.7f : 3.f;
+    w.state().angleA += 0.4f;
     render(w);
     const Region b = w.renderer().outline();
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        platform().setWindowShape(&w.window(), flip ? a : b, Uncovered::Exposed);
+        platform().setWindowShape(&w.window(), flip ? a : b, Uncovered::PaintedNext);
+        platform().flush();
         syncX();
     }
     state.counters["rects"] = double(a.rectCount());
