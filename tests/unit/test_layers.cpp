@@ -479,6 +479,30 @@ TEST(RegionMasks, ComposeOverIsQtsDestinationOver) {
         }
 }
 
+TEST(RegionMasks, TheVeilOverARowIsQtsSourceAtopFill) {
+    // Every coverage under a few veils: half-transparent, nearly clear, nearly opaque.
+    for (quint32 veil : {0x50808080u, 0x01ff0000u, 0xfe102030u, 0x80ffffffu}) {
+        QImage ours(256, 2, QImage::Format_ARGB32_Premultiplied);
+        for (int a = 0; a < 256; ++a) {
+            ours.setPixel(a, 0, qPremultiply(qRgba(200, 100, 50, a)));
+            ours.setPixel(a, 1, qPremultiply(qRgba(255, 255, 255, a)));
+        }
+        QImage qts = ours.copy();
+        {
+            QPainter p(&qts);
+            p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+            p.fillRect(qts.rect(), QColor::fromRgba(veil));
+        }
+        const quint32 color = qPremultiply(QColor::fromRgba(veil).rgba64()).toArgb32();
+        for (int y = 0; y < 2; ++y) {
+            veilRow(reinterpret_cast<quint32*>(ours.scanLine(y)), 256, color);
+            for (int a = 0; a < 256; ++a)
+                ASSERT_EQ(ours.pixel(a, y), qts.pixel(a, y))
+                    << std::hex << "veil " << veil << std::dec << " alpha " << a;
+        }
+    }
+}
+
 TEST(RegionMasks, BitmapToRegionCollectsRunsOutsideTheKey) {
     const Bitmap b = row({Magenta, Opaque, Opaque});
     EXPECT_EQ(bitmapToRegion(b, {0, 0, 3, 1}, MagentaColor, 0, 0, 0).rects(), QVector<QRect>{QRect(1, 0, 2, 1)});
