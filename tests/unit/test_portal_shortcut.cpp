@@ -124,6 +124,9 @@ protected:
     }
 
     void TearDown() override {
+        // Connections dropped while the bus thread still delivers to them crash or leak inside Qt D-Bus: each test
+        // keeps its two for all its cases, and they go only once what is in flight has arrived.
+        QTest::qWait(50);
         QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
         QDBusConnection::disconnectFromBus(QStringLiteral("client"));
         m_daemon.kill();
@@ -132,9 +135,14 @@ protected:
 
     void offerPortal() {
         QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("portal"));
-        // The bus frees the name of a connection closed just before a moment later.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bus.registerService(Service); }, 5000));
+        ASSERT_TRUE(bus.registerService(Service));
         ASSERT_TRUE(bus.registerVirtualObject(DesktopPath, &portal, QDBusConnection::SubPath));
+    }
+    // The portal leaves the bus, its connection stays.
+    void withdrawPortal() {
+        QDBusConnection bus(QStringLiteral("portal"));
+        bus.unregisterObject(DesktopPath, QDBusConnection::UnregisterTree);
+        bus.unregisterService(Service);
     }
 
     QDBusConnection client() { return QDBusConnection::connectToBus(m_address, QStringLiteral("client")); }
@@ -206,8 +214,7 @@ TEST_F(PortalShortcutTest, ABoundShortcutsPressesComeThroughThePortal) {
 
         shortcut.reset();
         EXPECT_TRUE(QTest::qWaitFor([&] { return portal.closed; }, 5000));
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+        withdrawPortal();
     }
 }
 
@@ -243,8 +250,7 @@ TEST_F(PortalShortcutTest, AShortcutTheDesktopDoesNotBindIsToldWhy) {
         EXPECT_EQ(*unbound, c.expected);
         EXPECT_TRUE(shortcut->boundTrigger().isEmpty());
         shortcut.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+        if (c.offered) withdrawPortal();
     }
 }
 
