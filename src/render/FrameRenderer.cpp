@@ -49,11 +49,8 @@ void layRunsUnder(Bitmap& picture, QPoint at, std::span<const CoveredRun> runs, 
                        *bleed | 0xff000000u);
 }
 
-// The veil over the painted runs alone: elsewhere the picture is clear, and stays so.
-void veilRuns(Bitmap& picture, QPoint at, std::span<const CoveredRun> runs, const VeilLayer* veil) {
-    if (!veil || picture.isEmpty()) return;
-    // The colour as Qt fills with it.
-    const quint32 color = qPremultiply(QColor::fromRgba(veil->color()).rgba64()).toArgb32();
+// The veil, in its premultiplied `color`, over the painted runs alone: elsewhere the picture is clear, and stays so.
+void veilRuns(Bitmap& picture, QPoint at, std::span<const CoveredRun> runs, quint32 color) {
     for (const CoveredRun& run : runs)
         veilRow(picture.scanLine(run.y - at.y()) + (run.left - at.x()), run.right - run.left, color);
 }
@@ -88,6 +85,8 @@ void FrameRenderer::composePicture(InstrumentScene& scene, std::optional<quint32
     // Pieces the compositor kept are finished already, unless they were finished otherwise or the desktop seen
     // behind them changed since.
     auto& pieces = c.picture().pieces();
+    const bool veiling = veiled && veil;
+    const quint32 veilColor = veiling ? veil->fillColor() : 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const quint64 tag =
             m_finishGeneration << 32 | (backdrop ? backdrop->revision(pieces[i].rect) & 0xffffffffu : 0);
@@ -97,7 +96,7 @@ void FrameRenderer::composePicture(InstrumentScene& scene, std::optional<quint32
         if (p.pixels.isEmpty()) continue;
         // Only what the outline shows needs laying over anything.
         layRunsUnder(p.pixels, p.rect.topLeft(), c.coverage(i), bleed, backdrop);
-        veilRuns(p.pixels, p.rect.topLeft(), c.coverage(i), veiled ? veil : nullptr);
+        if (veiling) veilRuns(p.pixels, p.rect.topLeft(), c.coverage(i), veilColor);
         c.setTag(i, tag);
     }
     c.markPainted();

@@ -6,6 +6,10 @@ QRect VeilLayer::paintBounds() const {
     return QRect(-(1 << 28), -(1 << 28), 1 << 29, 1 << 29);
 }
 
+quint32 VeilLayer::fillColor() const {
+    return qPremultiply(QColor::fromRgba(m_color).rgba64()).toArgb32();
+}
+
 void VeilLayer::paint(QPainter& p, QPoint) {
     p.resetTransform();
     p.setOpacity(1);

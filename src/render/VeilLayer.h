@@ -12,6 +12,8 @@ public:
     QRect paintBounds() const override;
     bool hitTest(int, int) const override { return false; }
     quint32 color() const { return m_color; }
+    // The colour premultiplied, as Qt fills with it.
+    quint32 fillColor() const;
 
 private:
     quint32 m_color;

@@ -493,7 +493,7 @@ TEST(RegionMasks, TheVeilOverARowIsQtsSourceAtopFill) {
             p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
             p.fillRect(qts.rect(), QColor::fromRgba(veil));
         }
-        const quint32 color = qPremultiply(QColor::fromRgba(veil).rgba64()).toArgb32();
+        const quint32 color = VeilLayer(veil).fillColor();
         for (int y = 0; y < 2; ++y) {
             veilRow(reinterpret_cast<quint32*>(ours.scanLine(y)), 256, color);
             for (int a = 0; a < 256; ++a)
