@@ -166,6 +166,23 @@ Region Region::united(const Region& other) const {
     return r;
 }
 
+bool Region::sameSpans(const Band& a, const Region& other, const Band& b) const {
+    return a.count == b.count && std::equal(spansOf(a), spansOf(a) + a.count, other.spansOf(b));
+}
+
+bool Region::sameBand(const Band& a, const Region& other, const Band& b) const {
+    return a.top == b.top && a.bottom == b.bottom && sameSpans(a, other, b);
+}
+
+void Region::appendBands(const Region& from, size_t first, size_t end) {
+    // Bands that follow each other in a canonical region do not merge with each other.
+    for (size_t i = first; i < end; ++i) {
+        const Band& b = from.m_bands[i];
+        m_bands.push_back(Band{b.top, b.bottom, int(m_spans.size()), b.count});
+        m_spans.insert(m_spans.end(), from.spansOf(b), from.spansOf(b) + b.count);
+    }
+}
+
 Region Region::intersected(const Region& other) const {
     Region out;
     if (isEmpty() || other.isEmpty()) return out;
@@ -185,6 +202,19 @@ Region Region::intersected(const Region& other) const {
         }
         const Band& a = m_bands[ia];
         const Band& b = other.m_bands[ib];
+        // Two outlines a step apart share most of their bands: a run of bands alike on both sides is the
+        // intersection there as it stands, and goes over whole.
+        if (a.top == b.top && a.bottom == b.bottom && sameSpans(a, other, b)) {
+            size_t n = 1;
+            while (ia + n < m_bands.size() && ib + n < other.m_bands.size() &&
+                   sameBand(m_bands[ia + n], other, other.m_bands[ib + n]))
+                ++n;
+            out.appendBand(a.top, a.bottom, spansOf(a), a.count);
+            out.appendBands(*this, ia + 1, ia + n);
+            ia += n;
+            ib += n;
+            continue;
+        }
         const int top = std::max(a.top, b.top), bottom = std::min(a.bottom, b.bottom);
         if (top < bottom) {
             intersectSpans(spansOf(a), a.count, other.spansOf(b), b.count, common);
@@ -211,7 +241,9 @@ template <class F> void Region::forEachBandLeft(const Region& other, F f) const 
             const Band* b = k < other.m_bands.size() && other.m_bands[k].top <= y ? &other.m_bands[k] : nullptr;
             const int next = b ? std::min(a.bottom, b->bottom)
                                : (k < other.m_bands.size() ? std::min(a.bottom, other.m_bands[k].top) : a.bottom);
-            if (b) {
+            if (b && sameSpans(a, other, *b)) {
+                f(y, next, nullptr, 0);
+            } else if (b) {
                 subtractSpans(spansOf(a), a.count, other.spansOf(*b), b->count, left);
                 f(y, next, left.data(), int(left.size()));
             } else {
@@ -235,6 +267,16 @@ int Region::subtractedRectCount(const Region& other) const {
     if (isEmpty() || other.isEmpty()) return rectCount();
     int count = 0;
     forEachBandLeft(other, [&count](int, int, const Span*, int n) { count += n; });
+    return count;
+}
+
+int Region::unmatchedRectCount(const Region& other) const {
+    int count = 0;
+    size_t ib = 0;
+    for (const Band& a : m_bands) {
+        ib = firstBandBelow(other.m_bands, ib, a.top);
+        if (ib == other.m_bands.size() || !sameBand(a, other, other.m_bands[ib])) count += a.count;
+    }
     return count;
 }
 

@@ -24,6 +24,9 @@ public:
     // About the rectangles subtracted(other) would hold, without making it: at least as many, as many where
     // no two rows of the difference are alike.
     int subtractedRectCount(const Region& other) const;
+    // The rectangles of the bands of this region that `other` does not hold alike, row for row: how much of
+    // this region another differs in, counted in one walk with no arithmetic.
+    int unmatchedRectCount(const Region& other) const;
     void translate(int dx, int dy);
     // The pixels that every row of their group of `rows` rows holds, the groups starting at multiples of
     // `rows`: a region of few bands inside this one, where a thin slanted line leaves nothing.
@@ -55,6 +58,11 @@ private:
         int first, count; // into m_spans
     };
     void appendBand(int top, int bottom, const Span* spans, int count);
+    // Appends bands [first, end) of `from` as they stand: they must follow this region's last band without
+    // merging with it, as the bands after one already taken from `from` do.
+    void appendBands(const Region& from, size_t first, size_t end);
+    bool sameSpans(const Band& a, const Region& other, const Band& b) const;
+    bool sameBand(const Band& a, const Region& other, const Band& b) const;
     // Calls f(top, bottom, spans, count) for each band of what other leaves of this region, top to bottom; bands
     // alike are not merged.
     template <class F> void forEachBandLeft(const Region& other, F f) const;

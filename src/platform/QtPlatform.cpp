@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -856,6 +857,8 @@ Region QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncover
         return {};
     }
     const Region before = st.sent && st.nativeId == id ? std::move(st.region) : Region();
+    std::optional<Region> beforeCore;
+    if (std::exchange(st.coreKnown, false)) beforeCore = std::move(st.core);
     if (c && st.nativeId != id) {
         st.eventMask = 0;
         if (auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(id)), nullptr)) {
@@ -897,23 +900,28 @@ Region QtPlatform::setWindowShape(QWidget* window, const Region& region, Uncover
     b.kept.clear();
     Region lost;
     if (!st.blended && !b.switching && !before.isEmpty() && !region.isEmpty()) {
-        Region through = before.intersected(region);
-        if (uncovered == Uncovered::PaintedNext) {
-            const qint64 exactCost = qint64(before.subtractedRectCount(through)) * (through.rectCount() + 1);
-            if (exactCost > CoreWorthFrom) {
-                const Region core = through.coreOf(CoreRows);
-                // A window the server keeps a picture of loses nothing when its outline shrinks.
-                Region left = st.keepsPixels ? Region() : through.subtracted(core);
-                const qint64 puts = left.isEmpty() ? 0 : 2 * (left.boundingRect().height() / CoreRows + 1);
-                const qint64 coreCost =
-                    qint64(before.rectCount()) * (core.rectCount() + 1) + puts * (region.rectCount() + 1);
-                if (2 * coreCost < exactCost) {
-                    through = core;
-                    lost = std::move(left);
-                }
+        // Both costs are judged from counts that take no walk along both outlines: what the old outline holds
+        // that the new one has not alike, against all the new one holds. The core of what both share is what
+        // both cores share, and this outline's core is the next one's old core.
+        const qint64 exactCost = qint64(before.unmatchedRectCount(region)) * (region.rectCount() + 1);
+        std::optional<Region> through;
+        if (uncovered == Uncovered::PaintedNext && exactCost > CoreWorthFrom) {
+            if (!beforeCore) beforeCore = before.coreOf(CoreRows);
+            st.core = region.coreOf(CoreRows);
+            st.coreKnown = true;
+            Region core = beforeCore->intersected(st.core);
+            // A window the server keeps a picture of loses nothing when its outline shrinks.
+            Region left = st.keepsPixels ? Region() : before.intersected(region).subtracted(core);
+            const qint64 puts = left.isEmpty() ? 0 : 2 * (left.boundingRect().height() / CoreRows + 1);
+            const qint64 coreCost =
+                qint64(before.rectCount()) * (core.rectCount() + 1) + puts * (region.rectCount() + 1);
+            if (2 * coreCost < exactCost) {
+                through = std::move(core);
+                lost = std::move(left);
             }
         }
-        if (through != before && through != region) b.kept = xcbRectangles(through);
+        if (!through) through = before.intersected(region);
+        if (*through != before && *through != region) b.kept = xcbRectangles(*through);
     }
     b.full = xcbRectangles(region);
     // The X server reports many uncovered rectangles as their bounding rectangle, which for a slide turning

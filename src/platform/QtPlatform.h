@@ -78,6 +78,8 @@ private:
         QPointer<QWidget> window;
         quintptr nativeId = 0;
         Region region;
+        Region core; // of `region`, in groups of CoreRows rows, when coreKnown
+        bool coreKnown = false;
         bool sent = false;
         quint32 eventMask = 0; // what Qt asked the X server to tell of the native window
         bool blended = false;

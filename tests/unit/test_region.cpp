@@ -55,6 +55,18 @@ TEST(Region, IntersectionsAndDifferencesMatchAnIndependentReferenceAndStayCanoni
     QVector<QRect> edge;
     for (int y = 0; y < 40; ++y) edge.append(QRect(y, y, 6, 1));
     cases.append({edge, {QRect(14, 17, 5, 2), QRect(0, 30, 50, 1), QRect(1, 38, 3, 9), QRect(0, -5, 9, 2)}});
+    // Two outlines a step apart: a base and a slanted slide alike in most bands, one row of the slide moved, and
+    // rows where the intersection of bands that differ equals the bands alike below them.
+    QVector<QRect> base{QRect(0, 0, 10, 30)}, outline = base, moved = base;
+    for (int y = 2; y < 20; ++y) {
+        outline.append(QRect(12 + y, y, 4, 1));
+        moved.append(QRect(y == 9 ? 13 + y : 12 + y, y, 4, 1));
+    }
+    QVector<QRect> stub = base, otherStub = base;
+    stub.append(QRect(20, 10, 5, 3));
+    otherStub.append(QRect(30, 10, 5, 3));
+    cases.append({outline, moved});
+    cases.append({stub, otherStub});
     for (const auto& [a, b] : cases) {
         const Region ra = Region::fromRects(a), rb = Region::fromRects(b);
         const Region both = ra.intersected(rb);
@@ -123,6 +135,11 @@ TEST(Region, TheCoreOfARegionIsWhatEveryRowOfItsGroupHolds) {
                     ASSERT_EQ(core.contains(x, y), everyRow) << x << "," << y << " rows " << rows;
                 }
             EXPECT_EQ(core, Region::fromRects(core.rects()));
+            // What two shapes share has for its core what both cores share: among them a shape and itself a
+            // step further on.
+            for (Region other : shapes)
+                for (int step = 0; step < 2; ++step, other.translate(1, 3))
+                    EXPECT_EQ(shape.intersected(other).coreOf(rows), core.intersected(other.coreOf(rows))) << rows;
         }
     EXPECT_TRUE(Region::fromRects(line).coreOf(4).isEmpty());
 }
