@@ -80,9 +80,14 @@ void drawReadout(Bitmap& bmp, const QString& whole, quint32 background) {
     QImage coverage(bmp.width(), bmp.height(), QImage::Format_Grayscale8);
     coverage.fill(0);
     const QFontMetrics fm(bmp.font);
-    // A text longer than the box shows its end, where typing happens.
-    const QString text = fm.elidedText(whole, Qt::ElideLeft, std::max(1, bmp.width() - 2));
-    const int x = std::max(1, int(std::nearbyint(bmp.width() / 2.0 - fm.horizontalAdvance(text) / 2.0 - 1)));
+    // A text longer than the box shows its end, where typing happens. A reading that fits, as nearly every
+    // one does, is laid out once to measure it, not again to elide it.
+    const int room = std::max(1, bmp.width() - 2);
+    const qreal wholeWidth = QFontMetricsF(bmp.font).horizontalAdvance(whole);
+    const bool fits = wholeWidth <= room;
+    const QString text = fits ? whole : fm.elidedText(whole, Qt::ElideLeft, room);
+    const int advance = fits ? qRound(wholeWidth) : fm.horizontalAdvance(text);
+    const int x = std::max(1, int(std::nearbyint(bmp.width() / 2.0 - advance / 2.0 - 1)));
     {
         QPainter p(&coverage);
         p.setFont(bmp.font);

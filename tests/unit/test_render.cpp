@@ -359,6 +359,33 @@ TEST(Render, ReadingGoesToTheReadoutTitleAndTip) {
     EXPECT_EQ(w.tray().tip().section('\n', 0, 0), "Tarvel 345 Degrees");
 }
 
+TEST(Render, AReadingTooLongForTheReadoutShowsItsEndAndAShortOneSitsInTheMiddle) {
+    Rig rig("", Readout);
+    AppController& w = rig.make();
+    w.state().valueEntryActive = true;
+    const auto shown = [&](const QString& text) {
+        w.state().readoutText = text;
+        rig.frame();
+        return w.scene().readout()->bitmap().image().copy();
+    };
+    const QString ones(40, QLatin1Char('1'));
+    EXPECT_EQ(shown("9" + ones), shown("8" + ones));
+    EXPECT_NE(shown(ones + "9"), shown(ones + "8"));
+
+    // The ink of a short reading leaves as much room on either side, to a pixel.
+    const QImage image = shown("12");
+    const quint32 background = image.pixel(0, 0);
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_LE(left, right);
+    EXPECT_LE(std::abs(left - (image.width() - 1 - right)), 2) << left << " " << right << " of " << image.width();
+}
+
 TEST(Render, SkinWithoutReadoutStillTitlesTheReading) {
     Rig rig("");
     AppController& w = rig.make();
