@@ -3,6 +3,7 @@
 #include "PortalShortcut.h"
 #include "SharedPixels.h"
 #include "XcbSupport.h"
+#include "core/OpaqueRows.h"
 #include "core/Rect.h"
 
 #include <QAbstractEventDispatcher>
@@ -695,11 +696,10 @@ QList<QImage> QtPlatform::grabScreens(const QList<QRect>& screenRects) {
         if (src) {
             QImage& img = out[p.image];
             const QPoint at = p.rect.topLeft() - screenRects[p.image].topLeft();
-            for (int y = 0; y < p.rect.height(); ++y) {
-                auto* dst = reinterpret_cast<quint32*>(img.scanLine(at.y() + y)) + at.x();
-                const quint32* row = src + size_t(y) * size_t(p.rect.width());
-                for (int x = 0; x < p.rect.width(); ++x) dst[x] = row[x] | 0xff000000u;
-            }
+            auto* const dst = reinterpret_cast<quint32*>(img.bits()) + at.x();
+            const qsizetype stride = img.bytesPerLine() / 4;
+            for (int y = 0; y < p.rect.height(); ++y)
+                copyRowOpaque(dst + (at.y() + y) * stride, src + size_t(y) * size_t(p.rect.width()), p.rect.width());
         }
         free(reply);
     }

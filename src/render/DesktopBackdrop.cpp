@@ -1,6 +1,7 @@
 #include "DesktopBackdrop.h"
 
 #include "PixelOps.h"
+#include "core/OpaqueRows.h"
 
 #include <algorithm>
 #include <functional>
@@ -118,30 +119,32 @@ void DesktopBackdrop::take(const QImage& seen, const QRect& area, const QVector<
         }
     // Row by row, what lies between the instrument's rectangles across the row goes into the tiles it crosses;
     // what the instrument covers keeps what was seen there before.
+    // The tiles of the row of tiles at hand, and where their pixels start (image column 0 of their top row).
     std::vector<Tile*> tiles(size_t(lastColumn - firstColumn + 1));
+    std::vector<quint32*> starts(tiles.size());
+    qsizetype stride = TileSize; // pixels a line, alike for every tile
     auto band = std::lower_bound(instrument.begin(), instrument.end(), area.top(),
                                  [](const QRect& a, int top) { return a.bottom() < top; });
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const int row = tileIndex(y);
         if (y == area.top() || y == row * TileSize)
-            for (int column = firstColumn; column <= lastColumn; ++column)
-                tiles[size_t(column - firstColumn)] = &m_tiles[keyOf(column, row)];
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                Tile* tile = &m_tiles[keyOf(column, row)];
+                tiles[size_t(column - firstColumn)] = tile;
+                starts[size_t(column - firstColumn)] = tile->pixels.scanLine(0) - column * TileSize;
+                stride = tile->pixels.image().bytesPerLine() / 4;
+            }
         while (band != instrument.end() && band->bottom() < y) ++band;
         const auto* from = reinterpret_cast<const quint32*>(look.constScanLine(y - area.top())) - area.left();
+        const qsizetype down = qsizetype(y - row * TileSize) * stride;
         const auto copy = [&](int left, int right) { // image columns, right exclusive
             while (left < right) {
                 const int column = tileIndex(left);
                 const int end = std::min(right, (column + 1) * TileSize);
                 Tile& tile = *tiles[size_t(column - firstColumn)];
-                quint32* to = tile.pixels.scanLine(y - row * TileSize) - column * TileSize;
+                quint32* to = starts[size_t(column - firstColumn)] + down;
                 // Only a tile that shows something new counts as changed: pictures laid over it stay as they are.
-                quint32 differs = 0;
-                for (int x = left; x < end; ++x) {
-                    const quint32 v = from[x] | 0xff000000u;
-                    differs |= to[x] ^ v;
-                    to[x] = v;
-                }
-                if (differs) tile.revision = m_revision;
+                if (copyRowOpaqueChanging(to + left, from + left, end - left)) tile.revision = m_revision;
                 left = end;
             }
         };

@@ -1,3 +1,4 @@
+#include "core/OpaqueRows.h"
 #include "render/Compositor.h"
 #include "render/DesktopBackdrop.h"
 #include "render/PixelOps.h"
@@ -477,6 +478,25 @@ TEST(RegionMasks, ComposeOverIsQtsDestinationOver) {
                 for (int a = 0; a < 256; ++a)
                     ASSERT_EQ(ours.pixel(a, y), quint32(qts.pixel(a, y))) << "alpha " << a << " row " << y;
         }
+}
+
+TEST(RegionMasks, ScreenRowsCopyOpaqueAndTellWhetherAnythingChanged) {
+    // Rows as long as the four-pixel steps and their tails, changed in a step, in the tail, or nowhere.
+    for (const int n : {0, 1, 3, 4, 5, 8, 11}) {
+        std::vector<quint32> from(static_cast<size_t>(n));
+        for (int x = 0; x < n; ++x) from[size_t(x)] = 0x00102030u + quint32(x) * 0x010101u;
+        std::vector<quint32> seen(size_t(n), 0xdeadbeefu);
+        copyRowOpaque(seen.data(), from.data(), n);
+        for (int x = 0; x < n; ++x) ASSERT_EQ(seen[size_t(x)], from[size_t(x)] | 0xff000000u) << n << " " << x;
+        std::vector<quint32> again = seen;
+        EXPECT_FALSE(copyRowOpaqueChanging(again.data(), from.data(), n)) << n;
+        for (int at = 0; at < n; ++at) {
+            again = seen;
+            again[size_t(at)] ^= 0x00000100u;
+            EXPECT_TRUE(copyRowOpaqueChanging(again.data(), from.data(), n)) << n << " " << at;
+            EXPECT_EQ(again, seen) << n << " " << at;
+        }
+    }
 }
 
 TEST(RegionMasks, TheVeilOverARowIsQtsSourceAtopFill) {
