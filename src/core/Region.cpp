@@ -119,7 +119,8 @@ void Region::appendBand(int top, int bottom, const Span* spans, int count) {
         }
     }
     m_bands.push_back(Band{top, bottom, int(m_spans.size()), count});
-    m_spans.insert(m_spans.end(), spans, spans + count);
+    // A band holds a few spans: one by one costs less than a call to copy them.
+    for (const Span* s = spans; s != spans + count; ++s) m_spans.push_back(*s);
 }
 
 void Region::unite(const Region& other) {
@@ -179,7 +180,7 @@ void Region::appendBands(const Region& from, size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
         const Band& b = from.m_bands[i];
         m_bands.push_back(Band{b.top, b.bottom, int(m_spans.size()), b.count});
-        m_spans.insert(m_spans.end(), from.spansOf(b), from.spansOf(b) + b.count);
+        for (const Span* s = from.spansOf(b); s != from.spansOf(b) + b.count; ++s) m_spans.push_back(*s);
     }
 }
 
@@ -362,6 +363,11 @@ bool Region::operator==(const Region& other) const {
             m_bands[i].count != other.m_bands[i].count)
             return false;
     return true;
+}
+
+void RegionRowBuilder::reserve(size_t rows, size_t runs) {
+    m_region.m_bands.reserve(rows);
+    m_region.m_spans.reserve(runs);
 }
 
 void RegionRowBuilder::addRun(int y, int x1, int x2) {

@@ -79,6 +79,8 @@ private:
 // (the order of a frame scan). Rows with equal runs are merged as they arrive.
 class RegionRowBuilder {
 public:
+    // Room for a region of up to `rows` rows and `runs` runs in all, made once rather than grown row by row.
+    void reserve(size_t rows, size_t runs);
     void addRun(int y, int x1, int x2);
     Region take();
 

@@ -114,6 +114,9 @@ void Compositor::repaintPiece(size_t piece) {
 
 Region Compositor::coveredRegion(const QRect& clip) const {
     RegionRowBuilder builder;
+    // A band a row at most, and no more rectangles than runs: the region of a long slide grows to thousands of
+    // both, and growing them step by step cost more than filling them.
+    builder.reserve(size_t(std::max(0, m_pictureRect.height())), m_now.runs.size());
     const auto& pieces = m_picture.pieces();
     std::vector<int> next;
     // The pieces of a band share their rows: each row takes the runs of the band's pieces, left to right.
