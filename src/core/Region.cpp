@@ -205,7 +205,7 @@ Region Region::intersected(const Region& other) const {
         const Band& b = other.m_bands[ib];
         // Two outlines a step apart share most of their bands: a run of bands alike on both sides is the
         // intersection there as it stands, and goes over whole.
-        if (a.top == b.top && a.bottom == b.bottom && sameSpans(a, other, b)) {
+        if (sameBand(a, other, b)) {
             size_t n = 1;
             while (ia + n < m_bands.size() && ib + n < other.m_bands.size() &&
                    sameBand(m_bands[ia + n], other, other.m_bands[ib + n]))
@@ -229,7 +229,9 @@ Region Region::intersected(const Region& other) const {
     return out;
 }
 
-template <class F> void Region::forEachBandLeft(const Region& other, F f) const {
+Region Region::subtracted(const Region& other) const {
+    if (isEmpty() || other.isEmpty()) return *this;
+    Region out;
     std::vector<Span> left;
     size_t ib = 0;
     for (const Band& a : m_bands) {
@@ -242,33 +244,16 @@ template <class F> void Region::forEachBandLeft(const Region& other, F f) const 
             const Band* b = k < other.m_bands.size() && other.m_bands[k].top <= y ? &other.m_bands[k] : nullptr;
             const int next = b ? std::min(a.bottom, b->bottom)
                                : (k < other.m_bands.size() ? std::min(a.bottom, other.m_bands[k].top) : a.bottom);
-            if (b && sameSpans(a, other, *b)) {
-                f(y, next, nullptr, 0);
-            } else if (b) {
+            if (b && !sameSpans(a, other, *b)) {
                 subtractSpans(spansOf(a), a.count, other.spansOf(*b), b->count, left);
-                f(y, next, left.data(), int(left.size()));
-            } else {
-                f(y, next, spansOf(a), a.count);
+                out.appendBand(y, next, left.data(), int(left.size()));
+            } else if (!b) {
+                out.appendBand(y, next, spansOf(a), a.count);
             }
             y = next;
         }
     }
-}
-
-Region Region::subtracted(const Region& other) const {
-    if (isEmpty() || other.isEmpty()) return *this;
-    Region out;
-    forEachBandLeft(other, [&out](int top, int bottom, const Span* spans, int count) {
-        out.appendBand(top, bottom, spans, count);
-    });
     return out;
-}
-
-int Region::subtractedRectCount(const Region& other) const {
-    if (isEmpty() || other.isEmpty()) return rectCount();
-    int count = 0;
-    forEachBandLeft(other, [&count](int, int, const Span*, int n) { count += n; });
-    return count;
 }
 
 int Region::unmatchedRectCount(const Region& other) const {

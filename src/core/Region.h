@@ -21,9 +21,6 @@ public:
     Region united(const Region& other) const;
     Region intersected(const Region& other) const;
     Region subtracted(const Region& other) const;
-    // About the rectangles subtracted(other) would hold, without making it: at least as many, as many where
-    // no two rows of the difference are alike.
-    int subtractedRectCount(const Region& other) const;
     // The rectangles of the bands of this region that `other` does not hold alike, row for row: how much of
     // this region another differs in, counted in one walk with no arithmetic.
     int unmatchedRectCount(const Region& other) const;
@@ -63,9 +60,6 @@ private:
     void appendBands(const Region& from, size_t first, size_t end);
     bool sameSpans(const Band& a, const Region& other, const Band& b) const;
     bool sameBand(const Band& a, const Region& other, const Band& b) const;
-    // Calls f(top, bottom, spans, count) for each band of what other leaves of this region, top to bottom; bands
-    // alike are not merged.
-    template <class F> void forEachBandLeft(const Region& other, F f) const;
     // The first of `bands` from `from` on that reaches below row `y`.
     static size_t firstBandBelow(const std::vector<Band>& bands, size_t from, int y);
     const Span* spansOf(const Band& b) const { return m_spans.data() + b.first; }

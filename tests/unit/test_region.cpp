@@ -77,9 +77,6 @@ TEST(Region, IntersectionsAndDifferencesMatchAnIndependentReferenceAndStayCanoni
             const Region left = from.subtracted(away);
             EXPECT_EQ(asQRegion(left), asQRegion(from).subtracted(asQRegion(away)));
             EXPECT_EQ(left, Region::fromRects(left.rects()));
-            // Counted without being made: never fewer, and nothing only where nothing is left.
-            EXPECT_GE(from.subtractedRectCount(away), left.rectCount());
-            EXPECT_EQ(from.subtractedRectCount(away) == 0, left.isEmpty());
         }
     }
     EXPECT_TRUE(Region().intersected(Region::fromRect(0, 0, 5, 5)).isEmpty());
