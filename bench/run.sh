@@ -101,11 +101,12 @@ start_tarvel() {
     sleep 0.5
 }
 
+# start_floor [ARGS]: the floor window, with floor_window's ARGS after the pivot.
 start_floor() {
     local out
     out=$(mktemp)
     scratches+=("$out")
-    DISPLAY="$DISPLAY_NUM" "$tools/floor_window" --pivot "$pivot" >"$out" 2>/dev/null &
+    DISPLAY="$DISPLAY_NUM" "$tools/floor_window" --pivot "$pivot" "$@" >"$out" 2>/dev/null &
     FLOOR_PID=$!
     started+=("$FLOOR_PID")
     for _ in $(seq 200); do grep -q ready "$out" && break; sleep 0.01; done
@@ -153,31 +154,56 @@ check() {
         "$verdict" "$detail" >>"$summary"
 }
 ratio() { echo "$1 / $2" | bc -l; }
+# reference NAME FIGURE [DETAIL]: a figure beside the aims, with no limit of its own.
+reference() {
+    printf '%-66s %7s %6s  %-6s  %s\n' "$1" "$([ -n "$2" ] && printf '%.3g' "$2" || echo -)" - "" "${3:-}" >>"$summary"
+}
 
 # The floor's median and Tarvel's on the running desktop, holding PRESS; Tarvel started with SLIDES, quality Normal
-# and no loupe (its window comes beside the held point, and the floor has none).
+# and no loupe (its window comes beside the held point, and the floor has none). Given the desktop's SIZE, the
+# shaped floor's too, alone on the desktop as the others are.
 drag_pair() {
     local slides=$1 press=$2 floor_line tarvel_line
     start_floor
     floor_line=$(DISPLAY="$DISPLAY_NUM" "$tools/drag_latency" --pivot "$pivot" --press "$press") || true
     stop "$FLOOR_PID"
+    SHAPED_LINE="" SHAPED_MS=""
+    if [ -n "${3:-}" ]; then shaped_floor "$3" "$slides" "$press"; fi
     start_tarvel 1 0 "$slides"
     tarvel_line=$(DISPLAY="$DISPLAY_NUM" "$tools/drag_latency" --pivot "$pivot" --press "$press") || true
     printf '   floor:  %s\n   Tarvel: %s\n' "$floor_line" "$tarvel_line"
+    if [ -n "$SHAPED_LINE" ]; then printf '   shaped floor: %s\n' "$SHAPED_LINE"; fi
     FLOOR_MS=$(value median_ms "$floor_line") TARVEL_MS=$(value median_ms "$tarvel_line")
     DRAG_DETAIL="Tarvel $TARVEL_MS ms (p95 $(value p95_ms "$tarvel_line"), $(value timeouts "$tarvel_line")"
     DRAG_DETAIL+=" timeouts, $(value presses "$tarvel_line") presses),"
     DRAG_DETAIL+=" floor $FLOOR_MS ms ($(value timeouts "$floor_line") timeouts)"
 }
 
+# The shaped floor's median on the running desktop of SIZE, holding PRESS: a window that only follows the pointer
+# with an outline like the instrument's, its slides as long as SLIDES are (full-length: the desktop's diagonal).
+shaped_floor() {
+    local size=$1 slides=$2 press=$3 length="" line
+    if [ "$slides" = long ]; then
+        length=$(awk -v s="$size" 'BEGIN {split(s, d, "x"); printf "%d", sqrt(d[1] ^ 2 + d[2] ^ 2)}')
+    fi
+    start_floor --shaped --toward "$press" ${length:+--length "$length"}
+    line=$(DISPLAY="$DISPLAY_NUM" "$tools/drag_latency" --pivot "$pivot" --press "$press") || true
+    stop "$FLOOR_PID"
+    SHAPED_LINE=$line SHAPED_MS=$(value median_ms "$line")
+}
+
 # Drag latency at SIZE against the floor, without a compositor (limit 3) and with picom (limit 2); the idle CPU
-# of the first Tarvel after its drag.
+# of the first Tarvel after its drag. Without a compositor, beside them, the shaped floor: what following the
+# outline alone costs the X server.
 measure_drags() {
     local size=$1 slides=$2 press=$3 what
     what=$([ "$slides" = long ] && echo "full-length slides" || echo "short slides")
     section "drag latency, $size, $what"
-    drag_pair "$slides" "$press"
+    drag_pair "$slides" "$press" "$size"
     check "drag latency, $size, $what: Tarvel / floor" "$(ratio "$TARVEL_MS" "$FLOOR_MS")" 3 "$DRAG_DETAIL"
+    reference "   the shaped floor / floor" "$([ -n "$SHAPED_MS" ] && ratio "$SHAPED_MS" "$FLOOR_MS")" \
+        "shaped floor $SHAPED_MS ms: an outline like Tarvel's followed, nothing drawn but one fill"
+    reference "   Tarvel / the shaped floor" "$([ -n "$SHAPED_MS" ] && ratio "$TARVEL_MS" "$SHAPED_MS")"
     if [ "$part" = all ]; then
         check_idle "idle CPU after a drag, $size, $what (%)" "$TARVEL_PID"
     fi
