@@ -39,10 +39,13 @@ struct Floor {
     xcb_point_t pivot{0, 0}, end{0, 0};
     bool drawn = false;
     // Shaped: the slides' length (0: to the pointer) and the outline last sent. The moving slide starts toward
-    // the point to be pressed (`end`), so that the press lands on it.
+    // the point to be pressed (`end`), so that the press lands on it. The next outline, the core and the
+    // rectangles are made in room kept from move to move: the floor should cost its own process next to nothing.
     bool shaped = false;
     double length = 0;
-    Outline outline;
+    Outline outline, next, core;
+    Spans common, narrowed;
+    std::vector<xcb_rectangle_t> rects;
     int width = 0, height = 0;
 };
 
@@ -67,8 +70,8 @@ void addSlideSpan(Spans& row, int y, xcb_point_t from, double ux, double uy, dou
     if (x0 < x1) row.emplace_back(x0, x1);
 }
 
-Outline outlineOf(const Floor& f, xcb_point_t pointer) {
-    Outline rows(size_t(f.height));
+void outlineOf(const Floor& f, xcb_point_t pointer, Outline& rows) {
+    rows.resize(size_t(f.height));
     double ax = pointer.x - f.pivot.x, ay = pointer.y - f.pivot.y;
     const double reach = std::hypot(ax, ay);
     if (reach < 1)
@@ -76,33 +79,34 @@ Outline outlineOf(const Floor& f, xcb_point_t pointer) {
     else
         ax /= reach, ay /= reach;
     const double length = f.length > 0 ? f.length : reach + LineWidth;
-    const double still = StillSlideDegrees * M_PI / 180;
+    const double still = StillSlideDegrees * M_PI / 180, bx = std::cos(still), by = std::sin(still);
+    const double stillLength = f.length > 0 ? f.length : 300; // slide B: as the bench's short slides, or as A
     for (int y = 0; y < f.height; ++y) {
         Spans& row = rows[size_t(y)];
+        row.clear();
         const double dy = y + 0.5 - f.pivot.y;
         if (std::abs(dy) < BaseRadius) {
             const int h = int(std::sqrt(BaseRadius * BaseRadius - dy * dy));
-            row.emplace_back(std::max(0, f.pivot.x - h), std::min(f.width, f.pivot.x + h));
+            const int from = std::max(0, f.pivot.x - h), to = std::min(f.width, f.pivot.x + h);
+            if (from < to) row.emplace_back(from, to);
         }
         addSlideSpan(row, y, f.pivot, ax, ay, length, f.width);
-        // Slide B as long as the bench's short slides, or as long as A.
-        addSlideSpan(row, y, f.pivot, std::cos(still), std::sin(still), f.length > 0 ? f.length : 300, f.width);
+        addSlideSpan(row, y, f.pivot, bx, by, stillLength, f.width);
         std::sort(row.begin(), row.end());
-        Spans merged;
+        size_t merged = 0;
         for (const auto& span : row) {
-            if (!merged.empty() && span.first <= merged.back().second)
-                merged.back().second = std::max(merged.back().second, span.second);
-            else if (span.first < span.second)
-                merged.push_back(span);
+            if (merged > 0 && span.first <= row[merged - 1].second)
+                row[merged - 1].second = std::max(row[merged - 1].second, span.second);
+            else
+                row[merged++] = span;
         }
-        row = std::move(merged);
+        row.resize(merged);
     }
-    return rows;
 }
 
 // Rows alike go into one band, as the SHAPE extension wants them (YX-banded).
-std::vector<xcb_rectangle_t> rectanglesOf(const Outline& rows) {
-    std::vector<xcb_rectangle_t> out;
+void rectanglesOf(const Outline& rows, std::vector<xcb_rectangle_t>& out) {
+    out.clear();
     for (size_t y = 0; y < rows.size();) {
         size_t next = y + 1;
         while (next < rows.size() && rows[next] == rows[y]) ++next;
@@ -110,33 +114,33 @@ std::vector<xcb_rectangle_t> rectanglesOf(const Outline& rows) {
             out.push_back({int16_t(from), int16_t(y), uint16_t(to - from), uint16_t(next - y)});
         y = next;
     }
-    return out;
 }
 
 // What both outlines hold over every row of each band of CoreRows rows.
-Outline sharedCore(const Outline& a, const Outline& b) {
-    Outline out(a.size());
+// What the last and the next outline both hold over every row of each band of CoreRows rows, into f.core.
+void sharedCore(Floor& f) {
+    const Outline &a = f.outline, &b = f.next;
+    f.core.resize(a.size());
     for (size_t band = 0; band < a.size(); band += CoreRows) {
-        Spans common{{0, 1 << 30}};
+        f.common.assign(1, {0, 1 << 30});
         const size_t end = std::min(a.size(), band + CoreRows);
-        for (size_t y = band; y < end && !common.empty(); ++y)
+        for (size_t y = band; y < end && !f.common.empty(); ++y)
             for (const Outline* o : {&a, &b}) {
-                Spans next;
-                for (const auto& p : common)
+                f.narrowed.clear();
+                for (const auto& p : f.common)
                     for (const auto& q : (*o)[y])
                         if (std::max(p.first, q.first) < std::min(p.second, q.second))
-                            next.emplace_back(std::max(p.first, q.first), std::min(p.second, q.second));
-                common = std::move(next);
+                            f.narrowed.emplace_back(std::max(p.first, q.first), std::min(p.second, q.second));
+                std::swap(f.common, f.narrowed);
             }
-        for (size_t y = band; y < end; ++y) out[y] = common;
+        for (size_t y = band; y < end; ++y) f.core[y].assign(f.common.begin(), f.common.end());
     }
-    return out;
 }
 
-void setShape(const Floor& f, const Outline& outline) {
-    const std::vector<xcb_rectangle_t> rects = rectanglesOf(outline);
+void setShape(Floor& f, const Outline& outline) {
+    rectanglesOf(outline, f.rects);
     xcb_shape_rectangles(f.c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, f.window, 0, 0,
-                         uint32_t(rects.size()), rects.data());
+                         uint32_t(f.rects.size()), f.rects.data());
 }
 
 // A visual with an alpha channel, as Tarvel's window has; 0 when there is none.
@@ -182,7 +186,7 @@ bool createWindow(Floor& f) {
     f.width = s->width_in_pixels;
     f.height = s->height_in_pixels;
     if (f.shaped) {
-        f.outline = outlineOf(f, f.end);
+        outlineOf(f, f.end, f.outline);
         setShape(f, f.outline);
     }
     const char name[] = "Tarvel bench floor";
@@ -199,10 +203,11 @@ bool createWindow(Floor& f) {
 
 void drawTo(Floor& f, xcb_point_t pointer) {
     if (f.shaped) {
-        Outline next = outlineOf(f, pointer);
-        setShape(f, sharedCore(f.outline, next));
-        setShape(f, next);
-        f.outline = std::move(next);
+        outlineOf(f, pointer, f.next);
+        sharedCore(f);
+        setShape(f, f.core);
+        setShape(f, f.next);
+        std::swap(f.outline, f.next);
         f.end = pointer;
         const xcb_rectangle_t all{0, 0, uint16_t(f.width), uint16_t(f.height)};
         xcb_poly_fill_rectangle(f.c, f.window, f.line, 1, &all);
